@@ -1,0 +1,163 @@
+// CString operations and the Windows-1252 conversion table.
+#include "platform/core/cstring.h"
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+int CString::CompareNoCase(const CString& o) const {
+  std::size_t n = std::min(m_s.size(), o.m_s.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    int a = std::tolower(static_cast<unsigned char>(m_s[i]));
+    int b = std::tolower(static_cast<unsigned char>(o.m_s[i]));
+    if (a != b) return a < b ? -1 : 1;
+  }
+  if (m_s.size() == o.m_s.size()) return 0;
+  return m_s.size() < o.m_s.size() ? -1 : 1;
+}
+
+CString CString::Left(int n) const {
+  if (n <= 0) return CString();
+  return CString(m_s.substr(0, std::size_t(n)));
+}
+
+CString CString::Right(int n) const {
+  if (n <= 0) return CString();
+  if (std::size_t(n) >= m_s.size()) return *this;
+  return CString(m_s.substr(m_s.size() - std::size_t(n)));
+}
+
+CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+
+CString CString::Mid(int first, int n) const {
+  if (first < 0) first = 0;
+  if (n <= 0 || std::size_t(first) >= m_s.size()) return CString();
+  return CString(m_s.substr(std::size_t(first), std::size_t(n)));
+}
+
+int CString::Find(char ch) const {
+  auto p = m_s.find(ch);
+  return p == std::string::npos ? -1 : int(p);
+}
+
+int CString::Find(const char* sub) const {
+  auto p = m_s.find(sub ? sub : "");
+  return p == std::string::npos ? -1 : int(p);
+}
+
+int CString::ReverseFind(char ch) const {
+  auto p = m_s.rfind(ch);
+  return p == std::string::npos ? -1 : int(p);
+}
+
+void CString::MakeUpper() {
+  for (auto& c : m_s) c = char(std::toupper(static_cast<unsigned char>(c)));
+}
+
+void CString::MakeLower() {
+  for (auto& c : m_s) c = char(std::tolower(static_cast<unsigned char>(c)));
+}
+
+void CString::TrimLeft() {
+  std::size_t i = 0;
+  while (i < m_s.size() && std::isspace(static_cast<unsigned char>(m_s[i]))) ++i;
+  m_s.erase(0, i);
+}
+
+void CString::TrimRight() {
+  while (!m_s.empty() && std::isspace(static_cast<unsigned char>(m_s.back()))) m_s.pop_back();
+}
+
+void CString::Format(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  va_list ap2;
+  va_copy(ap2, ap);
+  int n = std::vsnprintf(nullptr, 0, fmt, ap);
+  va_end(ap);
+  std::vector<char> buf(std::size_t(n > 0 ? n : 0) + 1);
+  std::vsnprintf(buf.data(), buf.size(), fmt, ap2);
+  va_end(ap2);
+  m_s.assign(buf.data(), std::size_t(n > 0 ? n : 0));
+}
+
+namespace {
+
+// Code points of Windows-1252 bytes 0x80..0x9F; 0 marks the five undefined bytes.
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+char ByteFromCodePoint(char32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return char(cp);
+  for (int i = 0; i < 32; ++i)
+    if (kHigh[i] != 0 && kHigh[i] == cp) return char(0x80 + i);
+  return '?';
+}
+
+char32_t CodePointFromByte(unsigned char b) {
+  if (b >= 0x80 && b < 0xA0) return kHigh[b - 0x80] ? kHigh[b - 0x80] : char32_t(b);
+  return b;
+}
+
+}  // namespace
+
+CString Cp1252FromUtf16(const std::u16string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t cp = text[i];
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    }
+    out += ByteFromCodePoint(cp);
+  }
+  return CString(std::move(out));
+}
+
+CString Cp1252FromUtf8(std::string_view utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    char32_t cp;
+    int extra;
+    if (c < 0x80) { cp = c; extra = 0; }
+    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
+    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
+    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
+    else { out += '?'; ++i; continue; }
+    bool ok = true;
+    for (int k = 1; k <= extra; ++k) {
+      if (i + std::size_t(k) >= utf8.size()) { ok = false; break; }
+      unsigned char cc = static_cast<unsigned char>(utf8[i + std::size_t(k)]);
+      if ((cc & 0xC0) != 0x80) { ok = false; break; }
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (!ok) { out += '?'; ++i; continue; }
+    out += ByteFromCodePoint(cp);
+    i += std::size_t(extra) + 1;
+  }
+  return CString(std::move(out));
+}
+
+std::string Utf8FromCp1252(std::string_view cp1252) {
+  std::string out;
+  out.reserve(cp1252.size());
+  for (unsigned char b : cp1252) {
+    char32_t cp = CodePointFromByte(b);
+    if (cp < 0x80) {
+      out += char(cp);
+    } else if (cp < 0x800) {
+      out += char(0xC0 | (cp >> 6));
+      out += char(0x80 | (cp & 0x3F));
+    } else {
+      out += char(0xE0 | (cp >> 12));
+      out += char(0x80 | ((cp >> 6) & 0x3F));
+      out += char(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
+}

@@ -1,0 +1,185 @@
+// Opening and saving documents, and the messages for their failures.
+#include "platform/core/document.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "platform/core/message_box.h"
+#include "platform/core/path.h"
+
+IMPLEMENT_DYNAMIC(CDocument, CObject)
+
+void CDocument::SetPathName(const CString& path, BOOL) {
+  m_strPathName = path;
+  int slash = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+  SetTitle(path.Mid(slash + 1));
+}
+
+void CDocument::SetTitle(const CString& title) { m_strTitle = title; }
+
+BOOL CDocument::OnNewDocument() {
+  DeleteContents();
+  m_strPathName.Empty();
+  SetModifiedFlag(FALSE);
+  return TRUE;
+}
+
+BOOL CDocument::OnOpenDocument(const char* pathName) {
+  CFile file;
+  CFileException fe;
+  if (!file.Open(pathName, CFile::modeRead | CFile::shareDenyWrite, &fe)) {
+    ReportSaveLoadException(pathName, &fe, FALSE, "Failed to open document.");
+    return FALSE;
+  }
+  DeleteContents();
+  SetModifiedFlag(TRUE);
+  try {
+    CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete, kDocumentArchiveBuffer);
+    Serialize(ar);
+    ar.Close();
+  } catch (const CException& e) {
+    file.Abort();
+    DeleteContents();
+    ReportSaveLoadException(pathName, &e, FALSE, "Failed to open document.");
+    return FALSE;
+  } catch (const std::bad_alloc&) {
+    file.Abort();
+    DeleteContents();
+    CMemoryException e;
+    ReportSaveLoadException(pathName, &e, FALSE, "Failed to open document.");
+    return FALSE;
+  }
+  SetModifiedFlag(FALSE);
+  return TRUE;
+}
+
+namespace {
+// A fresh temporary name in the target's folder, created exclusively.
+std::string MakeTemporaryBeside(const std::string& target, int& fd) {
+  std::string tmpl = target + ".XXXXXX";
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  fd = ::mkstemp(buf.data());
+  return fd < 0 ? std::string() : std::string(buf.data());
+}
+}  // namespace
+
+BOOL CDocument::OnSaveDocument(const char* pathName) {
+  std::string target = ResolveFileName(pathName);
+  int fd = -1;
+  std::string temp = MakeTemporaryBeside(target, fd);
+  if (fd < 0) {
+    int err = errno;
+    CFileException fe(CFileException::OsErrorToException(err), err, pathName);
+    ReportSaveLoadException(pathName, &fe, TRUE, "Invalid filename.");
+    return FALSE;
+  }
+  ::fchmod(fd, 0644);
+  ::close(fd);
+  CFile file;
+  CFileException fe;
+  if (!file.Open(temp.c_str(), CFile::modeReadWrite | CFile::shareExclusive, &fe)) {
+    ::unlink(temp.c_str());
+    fe.m_strFileName = pathName;
+    ReportSaveLoadException(pathName, &fe, TRUE, "Invalid filename.");
+    return FALSE;
+  }
+  try {
+    CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete, kDocumentArchiveBuffer);
+    Serialize(ar);
+    ar.Close();
+    file.Close();
+  } catch (const CException& e) {
+    file.Abort();
+    ::unlink(temp.c_str());
+    ReportSaveLoadException(pathName, &e, TRUE, "Failed to save document.");
+    return FALSE;
+  } catch (const std::bad_alloc&) {
+    file.Abort();
+    ::unlink(temp.c_str());
+    CMemoryException e;
+    ReportSaveLoadException(pathName, &e, TRUE, "Failed to save document.");
+    return FALSE;
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    CFileException e(CFileException::OsErrorToException(err), err, pathName);
+    ReportSaveLoadException(pathName, &e, TRUE, "Failed to save document.");
+    return FALSE;
+  }
+  SetModifiedFlag(FALSE);
+  return TRUE;
+}
+
+CString CDocument::SaveLoadMessage(const char* pathName, const CException* e, BOOL saving,
+                                   const char* defaultMessage) {
+  if (dynamic_cast<const CUserException*>(e)) return CString();
+  CString message = defaultMessage;
+  if (auto* ae = dynamic_cast<const CArchiveException*>(e)) {
+    switch (ae->m_cause) {
+      case CArchiveException::badIndex:
+        // On saving, a bad index means the record outgrew the archive's index space.
+        message = saving ? "Unable to save %1: it holds more than 32,765 objects." : "Unexpected file format.";
+        break;
+      case CArchiveException::endOfFile:
+      case CArchiveException::badClass:
+      case CArchiveException::badSchema:
+        message = "Unexpected file format.";
+        break;
+      default:
+        break;
+    }
+  } else if (auto* fe = dynamic_cast<const CFileException*>(e)) {
+    switch (fe->m_cause) {
+      case CFileException::fileNotFound:
+      case CFileException::badPath:
+        message = "%1\nCannot find this file.\nPlease verify that the correct path and file name are given.";
+        break;
+      case CFileException::accessDenied:
+        message = saving ? "Unable to write to %1, it is read-only or opened by someone else."
+                         : "Unable to read from %1, it is opened by someone else.";
+        break;
+      case CFileException::diskFull:
+        message = "Destination disk drive is full.";
+        break;
+      case CFileException::generic:
+      case CFileException::tooManyOpenFiles:
+      case CFileException::invalidFile:
+      case CFileException::directoryFull:
+      case CFileException::badSeek:
+      case CFileException::hardIO:
+        message = saving ? "An unexpected error occurred while writing %1."
+                         : "An unexpected error occurred while reading %1.";
+        break;
+      default:
+        break;
+    }
+  }
+  int at = message.Find("%1");
+  if (at >= 0) message = message.Left(at) + GetFullFileName(pathName) + message.Mid(at + 2);
+  return message;
+}
+
+void CDocument::ReportSaveLoadException(const char* pathName, const CException* e, BOOL saving,
+                                        const char* defaultMessage) {
+  CString message = SaveLoadMessage(pathName, e, saving, defaultMessage);
+  if (!message.IsEmpty()) AfxMessageBox(message, MB_ICONEXCLAMATION);
+}
+
+void CDocument::AddObserver(CDocumentObserver* view) { m_observers.push_back(view); }
+
+void CDocument::RemoveObserver(CDocumentObserver* view) {
+  m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), view), m_observers.end());
+}
+
+void CDocument::UpdateAllViews(CDocumentObserver* sender, LPARAM hint, CObject* hintObject) {
+  for (CDocumentObserver* v : m_observers)
+    if (v != sender) v->OnDocumentUpdate(sender, hint, hintObject);
+}

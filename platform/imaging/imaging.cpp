@@ -1,0 +1,4 @@
+// The imaging calls over GraphicsMagick.
+#include "platform/imaging/imaging.h"
+
+void InitializeImaging() {}
