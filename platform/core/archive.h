@@ -102,5 +102,5 @@ class CArchive {
 // A typed read for a field of a declared class.
 template <class T>
 T* ReadObjectOf(CArchive& ar) {
-  return static_cast<T*>(ar.ReadObject(RUNTIME_CLASS(T)));
+  return static_cast<T*>(ar.ReadObject(T::ThisClass()));
 }

@@ -26,6 +26,7 @@ struct CRuntimeClass {
 #define DECLARE_DYNAMIC(cls)                         \
  public:                                             \
   static const CRuntimeClass class##cls;             \
+  static const CRuntimeClass* ThisClass() { return &class##cls; } \
   const CRuntimeClass* GetRuntimeClass() const override;
 
 #define DECLARE_DYNCREATE(cls) \
