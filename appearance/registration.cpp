@@ -1,6 +1,20 @@
 // Start-up of the appearance layer.
 #include "appearance/registration.h"
 
+#include "appearance/colormap.h"
+#include "appearance/environment.h"
+#include "appearance/material.h"
+#include "appearance/noise.h"
+#include "appearance/texture.h"
 #include "scene/registration.h"
 
-void RegisterAppearanceClasses() { RegisterSceneClasses(); }
+void RegisterAppearanceClasses() {
+  // The noise tables come from the start of the main thread's sequence: build them before
+  // anything else can draw a number.
+  InitializeNoise();
+  RegisterSceneClasses();
+  RegisterColorMapClasses();
+  RegisterTextureClasses();
+  RegisterMaterialClasses();
+  RegisterEnvironmentClasses();
+}

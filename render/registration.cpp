@@ -2,5 +2,9 @@
 #include "render/registration.h"
 
 #include "appearance/registration.h"
+#include "render/render_doc.h"
 
-void RegisterRenderClasses() { RegisterAppearanceClasses(); }
+void RegisterRenderClasses() {
+  RegisterAppearanceClasses();
+  RegisterRenderDocClasses();
+}

@@ -2,9 +2,15 @@
 #include "scene/registration.h"
 
 #include "platform/core/oblist.h"
+#include "scene/drawable.h"
+#include "scene/link.h"
 #include "scene/vector.h"
+#include "scene/viewtran.h"
 
 void RegisterSceneClasses() {
   RegisterPlatformClasses();
   RegisterVectorClasses();
+  RegisterDrawableClasses();
+  RegisterFrameClasses();
+  RegisterLinkClasses();
 }

@@ -20,19 +20,17 @@ bool Exists(const std::string& p) {
   return ::lstat(p.c_str(), &st) == 0;
 }
 
-// The entry of dir whose name equals part without regard to case, or part itself.
+// The entry of dir whose name equals part without regard to case, or part itself. When
+// several entries differ only in case, the smallest name wins, whatever the directory order.
 std::string MatchNoCase(const std::string& dir, const std::string& part) {
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return part;
-  std::string found = part;
+  std::string found;
   while (dirent* e = ::readdir(d)) {
-    if (::strcasecmp(e->d_name, part.c_str()) == 0) {
-      found = e->d_name;
-      break;
-    }
+    if (::strcasecmp(e->d_name, part.c_str()) == 0 && (found.empty() || found > e->d_name)) found = e->d_name;
   }
   ::closedir(d);
-  return found;
+  return found.empty() ? part : found;
 }
 }  // namespace
 
@@ -79,4 +77,10 @@ CString GetFullFileName(const CString& name) {
   CString dir = GetCurrentFolder();
   if (!dir.IsEmpty() && dir[dir.GetLength() - 1] != '/') dir += '/';
   return dir + name;
+}
+
+bool FileExists(const CString& name) {
+  if (name.IsEmpty()) return false;
+  struct stat st;
+  return ::stat(ResolveFileName(name).c_str(), &st) == 0;
 }

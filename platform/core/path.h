@@ -12,6 +12,9 @@ bool IsAbsoluteFileName(const CString& name);
 // without regard to case. A name that matches nothing keeps its spelling.
 std::string ResolveFileName(const CString& name);
 
+// Whether anything (file or folder) exists under the stored name, resolved as above.
+bool FileExists(const CString& name);
+
 // The current folder, as a stored name.
 CString GetCurrentFolder();
 // The name made absolute against the current folder (for messages that show a full path).

@@ -1,0 +1,107 @@
+// KLayer: its record, its polygons' geometry and drawing, its material link and its properties data.
+#include "scene/layer.h"
+
+#include "platform/core/archive.h"
+#include "scene/filename.h"
+
+IMPLEMENT_SERIAL(KLayer, KDrawable, 0)
+
+namespace {
+KLayerSheetRunner& SheetRunner() {
+  static KLayerSheetRunner runner;
+  return runner;
+}
+}  // namespace
+
+KLayer::KLayer() : KAxis(KAxis::LayerFrame{}) {
+  // The frame is placed (ComputeWorld) before it is used; until then its matrices are the
+  // identity of its world rotation and scale rather than whatever they held.
+  BuildMatrix();
+  BuildInverseMatrix();
+}
+
+KLayer::~KLayer() {
+  for (POSITION pos = m_polygons.GetHeadPosition(); pos;) delete static_cast<KPolygon*>(CObList::GetNext(pos));
+  m_polygons.RemoveAll();
+}
+
+void KLayer::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << WORD(1);
+    ar << m_name;
+    KAxis::Serialize(ar);
+    KDrawable::Serialize(ar);
+    m_polygons.SerializeOf(ar, RUNTIME_CLASS(KPolygon));
+    m_materialLink.Serialize(ar);
+  } else {
+    WORD version;
+    ar >> version;
+    if (version != 1) return;
+    ar >> m_name;
+    KAxis::Serialize(ar);
+    KDrawable::Serialize(ar);
+    m_polygons.SerializeOf(ar, RUNTIME_CLASS(KPolygon));
+    m_materialLink.Serialize(ar);
+  }
+}
+
+void KLayer::UpdateGeometry() {
+  for (POSITION pos = m_polygons.GetHeadPosition(); pos;)
+    static_cast<KPolygon*>(CObList::GetNext(pos))->UpdateGeometry();
+}
+
+BOOL KLayer::Intersect(KHitRecord&, int) { return FALSE; }
+
+void KLayer::Draw(KViewTran& view, CDC& dc, int mode, int context) {
+  ResolveDrawMode(mode);
+  // Each polygon resolves a mode of 10 from its own record.
+  for (POSITION pos = m_polygons.GetHeadPosition(); pos;)
+    static_cast<KPolygon*>(CObList::GetNext(pos))->Draw(view, dc, mode, context);
+}
+
+void KLayer::DrawMarker(KViewTran& view, CDC& dc, int mode, int context) {
+  KAxis::Draw(view, dc, mode, context);
+  KDrawable::DrawMarker(view, dc, mode, context);
+}
+
+void KLayer::LoadLinks() { m_materialLink.Load(); }
+void KLayer::UnloadLinks() { m_materialLink.Unload(); }
+
+void KLayer::DrawOutlines(KViewTran& view, CDC& dc, int mode, int context) {
+  for (POSITION pos = m_polygons.GetHeadPosition(); pos;)
+    static_cast<KPolygon*>(CObList::GetNext(pos))->DrawOutline(view, dc, mode, context);
+}
+
+void KLayer::DrawAxis(KViewTran& view, CDC& dc, int mode, int context) { KAxis::Draw(view, dc, mode, context); }
+
+KLayerSheet KLayer::GetSheet() const {
+  KLayerSheet sheet;
+  sheet.name = m_name;
+  KMaterialFileName relative(m_materialLink.GetFilePath());
+  relative.MakeRelative();
+  sheet.materialFile = relative.GetName();
+  CString line;
+  line.Format("Polygons\t%d", m_polygons.GetCount());
+  sheet.lines.push_back(line);
+  return sheet;
+}
+
+void KLayer::ApplySheet(const KLayerSheet& sheet) {
+  m_materialLink.SetFileName(KFileName(sheet.materialFile));
+  SetName(sheet.name);
+}
+
+KLayerSheetRunner KLayer::SetSheetRunner(KLayerSheetRunner run) {
+  KLayerSheetRunner old = std::move(SheetRunner());
+  SheetRunner() = std::move(run);
+  return old;
+}
+
+BOOL KLayer::ShowProperties() {
+  if (!SheetRunner()) return FALSE;
+  KLayerSheet sheet = GetSheet();
+  if (SheetRunner()(sheet)) ApplySheet(sheet);
+  return FALSE;
+}
+
+void RegisterLayerClasses() { CRuntimeClass::Register(RUNTIME_CLASS(KLayer)); }

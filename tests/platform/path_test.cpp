@@ -1,0 +1,135 @@
+// Stored file names at the file system: slashes, case-insensitive lookup, absolute names, program folder.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/core/file.h"
+#include "platform/core/path.h"
+#include "platform/core/program_folder.h"
+
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/kestrane-path-XXXXXX";
+    m_path = ::mkdtemp(tmpl);
+  }
+  ~TempDir() { std::filesystem::remove_all(m_path); }
+  std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+  const std::string& path() const { return m_path; }
+
+ private:
+  std::string m_path;
+};
+
+void Touch(const std::string& path) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path) << "x";
+}
+
+std::string Backslashed(std::string s) {
+  for (auto& c : s)
+    if (c == '/') c = '\\';
+  return s;
+}
+
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const std::string& dir) : m_old(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  ~CurrentFolder() { std::filesystem::current_path(m_old); }
+
+ private:
+  std::filesystem::path m_old;
+};
+
+}  // namespace
+
+TEST(Path, AbsoluteNames) {
+  struct Case {
+    const char* name;
+    bool absolute;
+  } cases[] = {
+      {"C:\\SCENES\\A.RDR", true}, {"c:a.rdr", true},  {"/tmp/a", true},       {"\\SCENES\\A", true},
+      {"RENDER.RDR", false},       {"SUB\\A.FRM", false}, {"", false},        {"1:X", false},
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsAbsoluteFileName(c.name), c.absolute) << "case " << i << ": " << c.name;
+    ++i;
+  }
+}
+
+TEST(Path, ResolvesSlashesAndCaseComponentByComponent) {
+  TempDir dir;
+  Touch(dir / "Sub/Data.MAT");
+  Touch(dir / "OBJSTORE/render.rdr");
+  Touch(dir / "objstore2/Deep/Er/x.frm");
+  const std::string root = dir.path();
+  struct Case {
+    std::string stored;
+    std::string resolved;
+  } cases[] = {
+      {root + "/Sub/Data.MAT", root + "/Sub/Data.MAT"},
+      {root + "/SUB/DATA.MAT", root + "/Sub/Data.MAT"},
+      {root + "/sub\\data.mat", root + "/Sub/Data.MAT"},
+      {Backslashed(root) + "\\OBJSTORE\\RENDER.RDR", root + "/OBJSTORE/render.rdr"},
+      {root + "/OBJSTORE2\\DEEP\\ER\\X.FRM", root + "/objstore2/Deep/Er/x.frm"},
+      // Only what exists is re-spelled; the rest keeps the stored spelling (a file to create).
+      {root + "/SUB/NEW.MAT", root + "/Sub/NEW.MAT"},
+      {root + "/NOPE/DATA.MAT", root + "/NOPE/DATA.MAT"},
+      // A drive letter makes the name absolute from the root.
+      {"C:" + Backslashed(root) + "\\SUB\\DATA.MAT", root + "/Sub/Data.MAT"},
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    EXPECT_EQ(ResolveFileName(c.stored.c_str()), c.resolved) << "case " << i << ": " << c.stored;
+    ++i;
+  }
+}
+
+TEST(Path, RelativeNamesResolveAgainstTheCurrentFolder) {
+  TempDir dir;
+  Touch(dir / "objstore/Sub/a.mat");
+  CurrentFolder cwd(dir.path());
+  EXPECT_EQ(ResolveFileName("OBJSTORE\\SUB\\A.MAT"), "objstore/Sub/a.mat");
+  EXPECT_TRUE(FileExists("OBJSTORE\\SUB\\A.MAT"));
+  EXPECT_FALSE(FileExists("OBJSTORE\\SUB\\B.MAT"));
+  EXPECT_FALSE(FileExists(""));
+
+  CFile file;
+  ASSERT_TRUE(file.Open("objstore\\SUB\\A.MAT", CFile::modeRead));
+  char c = 0;
+  EXPECT_EQ(file.Read(&c, 1), 1u);
+  EXPECT_EQ(c, 'x');
+}
+
+TEST(Path, NamesDifferingOnlyInCasePickTheSameEntryEveryTime) {
+  TempDir dir;
+  Touch(dir / "dup.txt");
+  Touch(dir / "DUP.TXT");
+  Touch(dir / "Dup.Txt");
+  // An exact spelling wins; otherwise the smallest of the matching names.
+  EXPECT_EQ(ResolveFileName((dir / "dup.txt").c_str()), dir / "dup.txt");
+  EXPECT_EQ(ResolveFileName((dir / "dUP.txt").c_str()), dir / "DUP.TXT");
+}
+
+TEST(ProgramFolder, ExecutableFolderWithTrailingSlashUnlessSet) {
+  CString own = GetProgramFolder();
+  ASSERT_FALSE(own.IsEmpty());
+  EXPECT_EQ(own[own.GetLength() - 1], '/');
+  EXPECT_TRUE(FileExists(own + "test_platform")) << own.c_str();
+
+  SetProgramFolder("/opt/kestrane");
+  EXPECT_EQ(GetProgramFolder(), "/opt/kestrane/");
+  SetProgramFolder("/srv/k/");
+  EXPECT_EQ(GetProgramFolder(), "/srv/k/");
+  SetProgramFolder("");
+  EXPECT_EQ(GetProgramFolder(), own);
+}

@@ -1,0 +1,52 @@
+// Test helpers for files: a temporary folder and a program folder pointed into it while a test runs.
+#pragma once
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/core/program_folder.h"
+
+namespace kestrane_test {
+
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/kestrane-scene-XXXXXX";
+    m_path = ::mkdtemp(tmpl);
+  }
+  ~TempDir() { std::filesystem::remove_all(m_path); }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+  const std::string& path() const { return m_path; }
+
+ private:
+  std::string m_path;
+};
+
+// Points the program folder at a folder (created with its OBJSTORE) and restores it after.
+class ScopedProgramFolder {
+ public:
+  explicit ScopedProgramFolder(const std::string& folder, const char* objstore = "OBJSTORE") {
+    std::filesystem::create_directories(folder + "/" + objstore);
+    SetProgramFolder(folder.c_str());
+  }
+  ~ScopedProgramFolder() { SetProgramFolder(""); }
+  ScopedProgramFolder(const ScopedProgramFolder&) = delete;
+  ScopedProgramFolder& operator=(const ScopedProgramFolder&) = delete;
+};
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace kestrane_test
