@@ -18,7 +18,10 @@ double KNoise::Noise(const CVector&) const { return 0.0; }
 
 CVector KNoise::VectorNoise(const CVector& p) const {
   const CVector c(1000.2, 1000.5, 1000.8);
-  return CVector(Noise(p - c), Noise(p), Noise(p + c));
+  const double x = Noise(p - c);
+  const double y = Noise(p);
+  const double z = Noise(p + c);
+  return CVector(x, y, z);
 }
 
 double KNoise::Turbulence(const CVector& p) const {

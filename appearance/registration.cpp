@@ -6,6 +6,8 @@
 #include "appearance/material.h"
 #include "appearance/noise.h"
 #include "appearance/texture.h"
+#include "appearance/textures_bump.h"
+#include "appearance/textures_color.h"
 #include "scene/registration.h"
 
 void RegisterAppearanceClasses() {
@@ -15,6 +17,8 @@ void RegisterAppearanceClasses() {
   RegisterSceneClasses();
   RegisterColorMapClasses();
   RegisterTextureClasses();
+  RegisterBumpTextureClasses();
+  RegisterColorTextureClasses();
   RegisterMaterialClasses();
   RegisterEnvironmentClasses();
 }

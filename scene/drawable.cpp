@@ -9,6 +9,9 @@
 #include "platform/core/file.h"
 #include "platform/core/numeric.h"
 #include "scene/draw_tools.h"
+#include "scene/layer.h"
+#include "scene/point.h"
+#include "scene/polygon.h"
 #include "scene/viewtran.h"
 
 IMPLEMENT_SERIAL(KDrawable, CObject, 0)
@@ -288,6 +291,9 @@ void RegisterDrawableClasses() {
   CRuntimeClass::Register(RUNTIME_CLASS(KDrawable));
   CRuntimeClass::Register(RUNTIME_CLASS(KRoot));
   CRuntimeClass::Register(RUNTIME_CLASS(KObList));
+  RegisterPointClasses();
+  RegisterPolygonClasses();
+  RegisterLayerClasses();
 }
 
 // ---- Information sheets ----

@@ -188,5 +188,5 @@ using KInfoSheetRunner = std::function<void(const KInfoSheet&)>;
 KInfoSheetRunner SetInfoSheetRunner(KInfoSheetRunner run);
 void RunInfoSheet(const KInfoSheet& sheet);
 
-// Registers KDrawable, KRoot and KObList.
+// Registers KDrawable, KRoot, KObList and the element classes KPoint, KPolygon and KLayer.
 void RegisterDrawableClasses();

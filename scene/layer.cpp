@@ -13,12 +13,8 @@ KLayerSheetRunner& SheetRunner() {
 }
 }  // namespace
 
-KLayer::KLayer() : KAxis(KAxis::LayerFrame{}) {
-  // The frame is placed (ComputeWorld) before it is used; until then its matrices are the
-  // identity of its world rotation and scale rather than whatever they held.
-  BuildMatrix();
-  BuildInverseMatrix();
-}
+// The layer frame builds its matrices (identity) at once, although it is placed before use.
+KLayer::KLayer() : KAxis(KAxis::LayerFrame{}) {}
 
 KLayer::~KLayer() {
   for (POSITION pos = m_polygons.GetHeadPosition(); pos;) delete static_cast<KPolygon*>(CObList::GetNext(pos));
@@ -40,8 +36,16 @@ void KLayer::Serialize(CArchive& ar) {
     ar >> m_name;
     KAxis::Serialize(ar);
     KDrawable::Serialize(ar);
-    m_polygons.SerializeOf(ar, RUNTIME_CLASS(KPolygon));
-    m_materialLink.Serialize(ar);
+    // The polygons read so far stay in the list, which the destructor frees; the points they
+    // created belong to nobody yet and are freed here when the read fails.
+    KPointLoadScope created;
+    try {
+      m_polygons.SerializeOf(ar, RUNTIME_CLASS(KPolygon));
+      m_materialLink.Serialize(ar);
+    } catch (...) {
+      created.DeleteAll();
+      throw;
+    }
   }
 }
 

@@ -69,4 +69,24 @@ void KPoint::ToWorld(const KAxis& frame) { m_world = frame.LocalToWorld(m_local)
 void KPoint::ToLocal(const KAxis& frame) { m_local = frame.WorldToLocal(m_world); }
 void KPoint::ToCamera(const KCamera& camera) { m_camera = camera.WorldToCamera(m_world); }
 
+// ---- KPointLoadScope ----
+
+namespace {
+thread_local KPointLoadScope* tInnermostScope = nullptr;
+}  // namespace
+
+KPointLoadScope::KPointLoadScope() : m_outer(tInnermostScope) { tInnermostScope = this; }
+
+KPointLoadScope::~KPointLoadScope() {
+  tInnermostScope = m_outer;
+  if (m_outer) m_outer->m_points.insert(m_outer->m_points.end(), m_points.begin(), m_points.end());
+}
+
+void KPointLoadScope::DeleteAll() {
+  for (KPoint* point : m_points) delete point;
+  m_points.clear();
+}
+
+KPointLoadScope* KPointLoadScope::Current() { return tInnermostScope; }
+
 void RegisterPointClasses() { CRuntimeClass::Register(RUNTIME_CLASS(KPoint)); }

@@ -73,4 +73,31 @@ class KPoint : public KDrawable {
   float m_dragWeight = 1.0f;
 };
 
+// Points that polygon records create while an archive is read belong to nobody until the form's
+// points list takes them. While a scope is open on this thread, every polygon record that reads
+// a new point hands it to the innermost scope, so that whoever opened it can free or adopt the
+// points of a failed (or inconsistent) read. A scope that closes with points still in it gives
+// them to the enclosing scope; the outermost one simply forgets them.
+class KPointLoadScope {
+ public:
+  KPointLoadScope();
+  KPointLoadScope(const KPointLoadScope&) = delete;
+  KPointLoadScope& operator=(const KPointLoadScope&) = delete;
+  ~KPointLoadScope();
+
+  const std::vector<KPoint*>& GetPoints() const { return m_points; }
+  // Deletes every point collected and forgets them.
+  void DeleteAll();
+  // Forgets them (someone owns them now).
+  void Release() { m_points.clear(); }
+
+  // The innermost open scope of this thread, or null.
+  static KPointLoadScope* Current();
+  void Add(KPoint* point) { m_points.push_back(point); }
+
+ private:
+  std::vector<KPoint*> m_points;
+  KPointLoadScope* m_outer;
+};
+
 void RegisterPointClasses();

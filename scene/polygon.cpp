@@ -5,6 +5,7 @@
 
 #include "platform/core/archive.h"
 #include "platform/core/dc.h"
+#include "platform/core/exceptions.h"
 #include "platform/core/numeric.h"
 #include "scene/camera.h"
 #include "scene/viewtran.h"
@@ -38,8 +39,37 @@ void KPolygon::Serialize(CArchive& ar) {
     ar >> version;
     if (version != 1) return;
     KDrawable::Serialize(ar);
-    m_points.SerializeOf(ar, RUNTIME_CLASS(KPoint));
+    LoadPoints(ar);
   }
+}
+
+void KPolygon::LoadPoints(CArchive& ar) {
+  WORD count;
+  ar >> count;
+  // Every reference takes at least its two-byte tag.
+  if (!ar.CanRead(std::uint64_t(count) * 2)) AfxThrowArchiveException(CArchiveException::endOfFile);
+  // The points this record creates (a reference that takes a new index is a new object): the
+  // polygon does not own them, so a failed read frees them here, and a good one hands them to
+  // the load scope of whoever reads the form.
+  std::vector<KPoint*> created;
+  try {
+    for (WORD i = 0; i < count; ++i) {
+      const DWORD before = ar.GetIndexCount();
+      CObject* member = ar.ReadObject(RUNTIME_CLASS(KPoint));
+      if (!member) AfxThrowArchiveException(CArchiveException::badClass);
+      auto* point = static_cast<KPoint*>(member);
+      if (ar.GetIndexCount() != before) created.push_back(point);
+      m_points.AddTail(point);
+    }
+  } catch (...) {
+    for (KPoint* point : created) {
+      if (POSITION pos = m_points.Find(point)) m_points.RemoveAt(pos);
+      delete point;
+    }
+    throw;
+  }
+  if (KPointLoadScope* scope = KPointLoadScope::Current())
+    for (KPoint* point : created) scope->Add(point);
 }
 
 // ---- Geometry ----

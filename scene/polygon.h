@@ -76,7 +76,8 @@ class KPolygon : public KDrawable {
   ~KPolygon() override = default;
 
   // WORD 1, the KDrawable record, the point list (each corner an object reference). Loading
-  // appends to the list; a member that is not a KPoint is a damaged file.
+  // appends to the list; a member that is not a KPoint (or a null one) is a damaged file
+  // (badClass). The points it creates go to the thread's KPointLoadScope, if one is open.
   void Serialize(CArchive& ar) override;
 
   // Normal, dominant axis, plane constant, and the normal added to every corner's
@@ -134,6 +135,8 @@ class KPolygon : public KDrawable {
   void DrawOutline(KViewTran& view, CDC& dc, int mode, int context);
 
  private:
+  void LoadPoints(CArchive& ar);
+
   KObList m_points;
   CVector m_normal;
   BYTE m_dominantAxis = 1;

@@ -3,6 +3,7 @@
 
 #include "platform/core/oblist.h"
 #include "scene/drawable.h"
+#include "scene/form.h"
 #include "scene/link.h"
 #include "scene/vector.h"
 #include "scene/viewtran.h"
@@ -13,4 +14,5 @@ void RegisterSceneClasses() {
   RegisterDrawableClasses();
   RegisterFrameClasses();
   RegisterLinkClasses();
+  RegisterFormClasses();
 }

@@ -55,7 +55,9 @@ void KViewTran::Serialize(CArchive& ar) {
   if (version < 1 || version > 3) return;
   BYTE type = 0;
   ar >> type;
-  KCamera* camera = ReadObjectOf<KCamera>(ar);
+  // Taken at once, so that a reader whose record fails further on still finds the camera it
+  // read (the view does not own it: the workspace's object list does).
+  SetCamera(ReadObjectOf<KCamera>(ar));
   if (version == 1) {
     WORD cx = 0, cy = 0, vw = 0, ww = 0;
     ar >> cx >> cy >> vw >> ww;
@@ -72,7 +74,6 @@ void KViewTran::Serialize(CArchive& ar) {
   m_client = RECT{left, top, right, bottom};
   if (version == 3) ar >> m_backFaceCulling;
   SetViewType(type);
-  SetCamera(camera);
 }
 
 void KViewTran::SetViewType(int type) {

@@ -79,16 +79,7 @@ COLORREF DibPixelColor(const void* info, const void* bits, LONG x, LONG y) {
     const BYTE* px = row + 3 * std::size_t(x);
     return RGB(px[2], px[1], px[0]);
   }
-  DWORD index;
-  if (h.biBitCount == 8) {
-    index = row[x];
-  } else {
-    // Lower depths pack their pixels from the high bits of each byte down.
-    const unsigned bitsPerPixel = h.biBitCount;
-    const std::size_t bit = std::size_t(x) * bitsPerPixel;
-    const unsigned shift = 8 - bitsPerPixel - unsigned(bit % 8);
-    index = (row[bit / 8] >> shift) & ((1u << bitsPerPixel) - 1);
-  }
+  const DWORD index = DibPaletteIndex(row, std::size_t(x), h.biBitCount);
   if (index >= h.biClrUsed) return RGB(0, 0, 0);
   const BYTE* entry = static_cast<const BYTE*>(info) + kDibHeaderSize + 4 * std::size_t(index);
   return RGB(entry[2], entry[1], entry[0]);

@@ -43,6 +43,14 @@ constexpr std::size_t DibRowBytes(std::size_t width, unsigned bitCount) {
   return (width * bitCount + 31) / 32 * 4;
 }
 
+// The colour-table index of pixel x in a stored row of a 1-, 4- or 8-bit DIB (lower depths pack
+// their pixels from the high bits of each byte down).
+inline unsigned DibPaletteIndex(const BYTE* row, std::size_t x, unsigned bitCount) {
+  if (bitCount == 8) return row[x];
+  const std::size_t bit = x * bitCount;
+  return (row[bit / 8] >> (8 - bitCount - unsigned(bit % 8))) & ((1u << bitCount) - 1);
+}
+
 // Whether the header describes a DIB this program reads: 40-byte header, positive width and
 // height, one plane, uncompressed, 1, 4, 8 or 24 bits, a colour table that fits the depth.
 bool IsSupportedDibHeader(const BITMAPINFOHEADER& header);

@@ -1,0 +1,553 @@
+// The octree build with the polygon-cube test, leaf lookup and the nearest-hit walk.
+#include "render/octree.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <limits>
+#include <new>
+
+#include "platform/core/oblist.h"
+#include "render/render_job.h"
+#include "render/render_stats.h"
+#include "scene/boundingbox.h"
+#include "scene/camera.h"
+#include "scene/form.h"
+#include "scene/layer.h"
+#include "scene/point.h"
+#include "scene/polygon.h"
+
+void KWalkCounters::AddTo(KRenderStats& stats) const {
+  stats.octreeHits += octreeHits;
+  stats.polygonHitTests += polygonHitTests;
+  stats.polygonHits += polygonHits;
+}
+
+// ---------------------------------------------------------------------------------------
+// Polygon-cube test (the fast test of Graphics Gems V) over the cube -0.5..0.5.
+
+namespace {
+
+// The face planes (x, y or z beyond +-0.5) a point lies outside of, one bit each.
+unsigned FacePlanes(const double* v) {
+  unsigned bits = 0;
+  if (v[0] > 0.5) bits |= 0x01;
+  if (v[0] < -0.5) bits |= 0x02;
+  if (v[1] > 0.5) bits |= 0x04;
+  if (v[1] < -0.5) bits |= 0x08;
+  if (v[2] > 0.5) bits |= 0x10;
+  if (v[2] < -0.5) bits |= 0x20;
+  return bits;
+}
+
+// The 12 edge planes: sums and differences of two coordinates beyond +-1.
+unsigned EdgePlanes(const double* v) {
+  const double x = v[0], y = v[1], z = v[2];
+  unsigned bits = 0;
+  if (x + y > 1.0) bits |= 0x001;
+  if (x + y < -1.0) bits |= 0x002;
+  if (x - y > 1.0) bits |= 0x004;
+  if (x - y < -1.0) bits |= 0x008;
+  if (x + z > 1.0) bits |= 0x010;
+  if (x + z < -1.0) bits |= 0x020;
+  if (x - z > 1.0) bits |= 0x040;
+  if (x - z < -1.0) bits |= 0x080;
+  if (y + z > 1.0) bits |= 0x100;
+  if (y + z < -1.0) bits |= 0x200;
+  if (y - z > 1.0) bits |= 0x400;
+  if (y - z < -1.0) bits |= 0x800;
+  return bits;
+}
+
+// The 8 corner planes: x +- y +- z beyond +-1.5.
+unsigned CornerPlanes(const double* v) {
+  const double x = v[0], y = v[1], z = v[2];
+  unsigned bits = 0;
+  if (x + y + z > 1.5) bits |= 0x01;
+  if (x + y + z < -1.5) bits |= 0x02;
+  if (x + y - z > 1.5) bits |= 0x04;
+  if (x + y - z < -1.5) bits |= 0x08;
+  if (x - y + z > 1.5) bits |= 0x10;
+  if (x - y + z < -1.5) bits |= 0x20;
+  if (x - y - z > 1.5) bits |= 0x40;
+  if (x - y - z < -1.5) bits |= 0x80;
+  return bits;
+}
+
+bool InClosedInterval(double v) { return v >= -0.5 && v <= 0.5; }
+
+// Whether a segment whose ends both lie outside the cube passes through it. Such a segment
+// leaves the cube through a face on its far side, so only the three faces toward v1 count.
+bool SegmentIntersectsCube(const double* v0, const double* v1) {
+  const double e[3] = {v1[0] - v0[0], v1[1] - v0[1], v1[2] - v0[2]};
+  for (int i = 0; i < 3; ++i) {
+    const double sign = e[i] < 0.0 ? -1.0 : 1.0;
+    if (v0[i] * sign > 0.5) continue;
+    if (v1[i] * sign < 0.5) continue;
+    if (e[i] == 0.0) continue;
+    const double along = (sign * 0.5 - v0[i]) / e[i];
+    const int i1 = (i + 1) % 3;
+    const int i2 = (i + 2) % 3;
+    if (InClosedInterval(v0[i1] + e[i1] * along) && InClosedInterval(v0[i2] + e[i2] * along)) return true;
+  }
+  return false;
+}
+
+// Crossing count of the point in the polygon, in the plane that drops the normal's largest
+// component.
+bool PolygonContainsPoint(int n, const double* v, const double normal[3], const double point[3]) {
+  const double ax = std::fabs(normal[0]), ay = std::fabs(normal[1]), az = std::fabs(normal[2]);
+  int u, w;
+  if (ax >= ay && ax >= az) {
+    u = 1;
+    w = 2;
+  } else if (ay >= az) {
+    u = 0;
+    w = 2;
+  } else {
+    u = 0;
+    w = 1;
+  }
+  const double pu = point[u], pw = point[w];
+  bool inside = false;
+  for (int i = 0, j = n - 1; i < n; j = i++) {
+    const double* a = v + 3 * i;
+    const double* b = v + 3 * j;
+    if ((a[w] > pw) != (b[w] > pw) && pu < (b[u] - a[u]) * (pw - a[w]) / (b[w] - a[w]) + a[u])
+      inside = !inside;
+  }
+  return inside;
+}
+
+}  // namespace
+
+int PolygonIntersectsCube(int vertexCount, const double* vertices, const double normal[3],
+                          int verticesKnownOutside, int edgesKnownOutside) {
+  if (vertexCount <= 0) return 0;
+  const int n = vertexCount;
+  if (!verticesKnownOutside) {
+    unsigned all = ~0u;
+    for (int i = 0; i < n; ++i) {
+      const unsigned bits = FacePlanes(vertices + 3 * i);
+      if (bits == 0) return 1;
+      all &= bits;
+    }
+    if (all) return 0;
+    all = ~0u;
+    for (int i = 0; i < n && all; ++i) all &= EdgePlanes(vertices + 3 * i);
+    if (all) return 0;
+    all = ~0u;
+    for (int i = 0; i < n && all; ++i) all &= CornerPlanes(vertices + 3 * i);
+    if (all) return 0;
+  }
+  if (!edgesKnownOutside) {
+    for (int i = 0; i < n; ++i) {
+      const int next = i + 1 < n ? i + 1 : 0;
+      if (SegmentIntersectsCube(vertices + 3 * i, vertices + 3 * next)) return 1;
+    }
+  }
+  if (normal[0] == 0.0 && normal[1] == 0.0 && normal[2] == 0.0) return 0;
+  // The cube diagonal closest to the normal meets the polygon's plane at t * diagonal.
+  const double diagonal[3] = {normal[0] < 0.0 ? -1.0 : 1.0, normal[1] < 0.0 ? -1.0 : 1.0,
+                              normal[2] < 0.0 ? -1.0 : 1.0};
+  const double t = (normal[0] * vertices[0] + normal[1] * vertices[1] + normal[2] * vertices[2]) /
+                   (normal[0] * diagonal[0] + normal[1] * diagonal[1] + normal[2] * diagonal[2]);
+  if (!InClosedInterval(t)) return 0;
+  const double point[3] = {t * diagonal[0], t * diagonal[1], t * diagonal[2]};
+  return PolygonContainsPoint(n, vertices, normal, point) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Build.
+
+namespace {
+
+std::size_t DefaultMemoryLimit() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || pageSize <= 0) return std::numeric_limits<std::size_t>::max();
+  return std::size_t(pages) / 2 * std::size_t(pageSize);
+}
+
+}  // namespace
+
+// The state of one build: the per-polygon corners in world space, the item lists of the
+// nodes on the current path (one per depth) and the memory accounting.
+class KOctree::Builder {
+ public:
+  Builder(KOctree& tree, WORD maxDepth, int minItems, KRenderJob* job)
+      : m_tree(tree), m_maxDepth(maxDepth), m_minItems(minItems), m_job(job) {
+    m_limit = tree.m_memoryLimit ? tree.m_memoryLimit : DefaultMemoryLimit();
+  }
+
+  void Collect(const CObList& objects);
+  void Subdivide();
+  void Reorder();
+
+ private:
+  struct Frame {
+    std::uint32_t node;
+    KBox cube;
+    int depth;
+    int octant;
+  };
+
+  std::size_t Used() const;
+  template <class T>
+  void Reserve(std::vector<T>& v, std::size_t n);
+  template <class T>
+  void Push(std::vector<T>& v, const T& value) {
+    if (v.size() == v.capacity()) Reserve(v, v.size() + 1);
+    v.push_back(value);
+  }
+  void Split(std::uint32_t node, const KBox& cube, int depth);
+  bool Meets(std::uint32_t polygon, const double centre[3], const double size[3]);
+  void Progress(int octant) {
+    if (m_job) m_job->Notify(WM_RENDER_PROGRESS, WPARAM(octant + 1) * 125);
+  }
+
+  KOctree& m_tree;
+  WORD m_maxDepth;
+  int m_minItems;
+  KRenderJob* m_job;
+  std::size_t m_limit;
+  bool m_stop = false;
+
+  std::vector<double> m_world;          // three doubles per corner
+  std::vector<std::uint32_t> m_first;   // a polygon's first corner in m_world
+  std::vector<std::vector<std::uint32_t>> m_lists;  // m_lists[d]: the list of the node at depth d + 1
+  std::vector<double> m_mapped;         // one polygon's corners in the unit cube; grows as needed
+  std::vector<Frame> m_stack;
+};
+
+std::size_t KOctree::Builder::Used() const {
+  std::size_t bytes = m_tree.m_nodes.capacity() * sizeof(Node) + m_tree.m_items.capacity() * sizeof(std::uint32_t) +
+                      m_tree.m_polygons.capacity() * sizeof(Polygon) + m_tree.m_corners.capacity() * sizeof(double) +
+                      m_tree.m_owners.capacity() * sizeof(Owner) + m_world.capacity() * sizeof(double) +
+                      m_first.capacity() * sizeof(std::uint32_t) + m_mapped.capacity() * sizeof(double);
+  for (const auto& list : m_lists) bytes += list.capacity() * sizeof(std::uint32_t);
+  return bytes;
+}
+
+template <class T>
+void KOctree::Builder::Reserve(std::vector<T>& v, std::size_t n) {
+  if (n <= v.capacity()) return;
+  const std::size_t other = Used() - v.capacity() * sizeof(T);
+  const std::size_t room = other >= m_limit ? 0 : (m_limit - other) / sizeof(T);
+  if (n > room) throw std::bad_alloc();
+  const std::size_t doubled = std::max<std::size_t>(v.capacity() * 2, 16);
+  v.reserve(std::max(n, std::min(room, doubled)));
+}
+
+void KOctree::Builder::Collect(const CObList& objects) {
+  KBoundingBox bounds;
+  for (POSITION pos = objects.GetHeadPosition(); pos;) {
+    CObject* object = CObList::GetNext(pos);
+    if (object->IsKindOf(RUNTIME_CLASS(KObject))) {
+      KObject* form = static_cast<KObject*>(object);
+      const KObList& layers = form->GetLayers();
+      for (POSITION lp = layers.GetHeadPosition(); lp;) {
+        KLayer* layer = static_cast<KLayer*>(CObList::GetNext(lp));
+        const std::uint32_t owner = std::uint32_t(m_tree.m_owners.size());
+        Push(m_tree.m_owners, Owner{form, layer});
+        const KObList& polygons = layer->GetPolygons();
+        for (POSITION pp = polygons.GetHeadPosition(); pp;) {
+          KPolygon* polygon = static_cast<KPolygon*>(CObList::GetNext(pp));
+          Polygon record{};
+          const CVector& normal = polygon->Normal();
+          record.normal[0] = normal.x;
+          record.normal[1] = normal.y;
+          record.normal[2] = normal.z;
+          record.plane = polygon->GetPlaneConstant();
+          switch (polygon->GetDominantAxis()) {
+            case 1: record.i = 1; record.j = 2; break;
+            case 2: record.i = 0; record.j = 2; break;
+            default: record.i = 0; record.j = 1; break;
+          }
+          record.owner = owner;
+          record.polygon = polygon;
+          record.corners = std::uint32_t(m_tree.m_corners.size());
+          record.cornerCount = std::uint32_t(polygon->GetPointCount());
+          Push(m_first, std::uint32_t(m_world.size() / 3));
+          const KObList& points = polygon->GetPoints();
+          bool firstCorner = true;
+          for (POSITION qp = points.GetHeadPosition(); qp;) {
+            const CVector& q = static_cast<const KPoint*>(CObList::GetNext(qp))->GetWorld();
+            const double qv[3] = {q.x, q.y, q.z};
+            Push(m_world, q.x);
+            Push(m_world, q.y);
+            Push(m_world, q.z);
+            if (firstCorner) {
+              record.q0[0] = qv[record.i];
+              record.q0[1] = qv[record.j];
+              firstCorner = false;
+            } else {
+              Push(m_tree.m_corners, qv[record.i] - record.q0[0]);
+              Push(m_tree.m_corners, qv[record.j] - record.q0[1]);
+            }
+          }
+          Push(m_tree.m_polygons, record);
+        }
+      }
+      form->ExtendBounds(bounds);
+    } else if (object->IsKindOf(RUNTIME_CLASS(KCamera))) {
+      static_cast<KCamera*>(object)->ExtendBounds(bounds);
+    }
+  }
+  const CVector lo = bounds.GetMin();
+  const CVector hi = bounds.GetMax();
+  m_tree.m_box.min = CVector(lo.x - 0.00001, lo.y - 0.00001, lo.z - 0.00001);
+  m_tree.m_box.max = CVector(hi.x + 0.00001, hi.y + 0.00001, hi.z + 0.00001);
+
+  // Items go to the head of the root's list, so the root lists them in reverse.
+  m_lists.emplace_back();
+  const std::uint32_t count = std::uint32_t(m_tree.m_polygons.size());
+  Reserve(m_lists[0], count);
+  for (std::uint32_t i = count; i-- > 0;) m_lists[0].push_back(i);
+}
+
+void KOctree::Builder::Split(std::uint32_t node, const KBox& cube, int depth) {
+  const std::uint32_t child = std::uint32_t(m_tree.m_nodes.size());
+  Reserve(m_tree.m_nodes, m_tree.m_nodes.size() + 8);
+  for (int k = 0; k < 8; ++k) m_tree.m_nodes.push_back(Node{{0.0, 0.0, 0.0}, 0, 0, 0, 0});
+  Node& n = m_tree.m_nodes[node];
+  const CVector centre = (cube.min + cube.max) / 2;
+  n.centre[0] = centre.x;
+  n.centre[1] = centre.y;
+  n.centre[2] = centre.z;
+  n.child = child;
+  m_tree.m_size += 8;
+  if (m_job) m_job->statistics.octreeSize += 8;
+  while (m_lists.size() <= std::size_t(depth)) {
+    Reserve(m_lists, m_lists.size() + 1);
+    m_lists.emplace_back();
+  }
+  Push(m_stack, Frame{node, cube, depth, 0});
+}
+
+bool KOctree::Builder::Meets(std::uint32_t polygon, const double centre[3], const double size[3]) {
+  const Polygon& p = m_tree.m_polygons[polygon];
+  const int n = int(p.cornerCount);
+  if (m_mapped.size() < std::size_t(3 * n)) {
+    Reserve(m_mapped, std::size_t(3 * n));
+    m_mapped.resize(std::size_t(3 * n));
+  }
+  const double* world = m_world.data() + 3 * std::size_t(m_first[polygon]);
+  double* mapped = m_mapped.data();
+  for (int k = 0; k < 3 * n; k += 3) {
+    mapped[k] = (world[k] - centre[0]) / size[0];
+    mapped[k + 1] = (world[k + 1] - centre[1]) / size[1];
+    mapped[k + 2] = (world[k + 2] - centre[2]) / size[2];
+  }
+  const double normal[3] = {p.normal[0] * size[0], p.normal[1] * size[1], p.normal[2] * size[2]};
+  return PolygonIntersectsCube(n, mapped, normal, 0, 0) != 0;
+}
+
+void KOctree::Builder::Subdivide() {
+  Split(0, m_tree.m_box, 1);
+  while (!m_stack.empty()) {
+    Frame& frame = m_stack.back();
+    if (frame.octant == 8) {
+      m_stack.pop_back();
+      // An octant of the root is done once its whole subtree is.
+      if (!m_stack.empty() && m_stack.back().depth == 1) Progress(m_stack.back().octant - 1);
+      continue;
+    }
+    const int k = frame.octant++;
+    const int depth = frame.depth;
+    const std::uint32_t node = frame.node;
+    const Node& n = m_tree.m_nodes[node];
+    const std::uint32_t child = n.child + std::uint32_t(k);
+    KBox cube;
+    GetChildCube(frame.cube, CVector(n.centre[0], n.centre[1], n.centre[2]), k, cube);
+    const CVector c = (cube.min + cube.max) / 2;
+    const CVector s = cube.max - cube.min;
+    const double centre[3] = {c.x, c.y, c.z};
+    const double size[3] = {s.x, s.y, s.z};
+
+    // Each item that meets the child goes to the head of the child's list.
+    const std::vector<std::uint32_t>& parent = m_lists[std::size_t(depth) - 1];
+    std::vector<std::uint32_t>& list = m_lists[std::size_t(depth)];
+    list.clear();
+    for (std::size_t i = parent.size(); i-- > 0;) {
+      if (Meets(parent[i], centre, size)) Push(list, parent[i]);
+    }
+
+    if (m_job && m_job->IsStopRequested()) m_stop = true;
+    if (depth < int(m_maxDepth) && !m_stop && list.size() > std::size_t(std::max(m_minItems, 0))) {
+      Split(child, cube, depth + 1);
+    } else {
+      Node& leaf = m_tree.m_nodes[child];
+      leaf.first = std::uint32_t(m_tree.m_items.size());
+      leaf.count = std::uint32_t(list.size());
+      Reserve(m_tree.m_items, m_tree.m_items.size() + list.size());
+      m_tree.m_items.insert(m_tree.m_items.end(), list.begin(), list.end());
+      if (depth == 1) Progress(k);
+    }
+  }
+}
+
+// Renumbers the polygons in the order the leaves first list them, so that a walk reads the
+// polygon table mostly forward. Lists keep their order; only the numbers change.
+void KOctree::Builder::Reorder() {
+  const std::size_t count = m_tree.m_polygons.size();
+  const std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+  std::vector<std::uint32_t> order;  // new number -> old
+  std::vector<std::uint32_t> number(count, none);  // old -> new
+  Reserve(order, count);
+  for (std::uint32_t& item : m_tree.m_items) {
+    if (number[item] == none) {
+      number[item] = std::uint32_t(order.size());
+      order.push_back(item);
+    }
+    item = number[item];
+  }
+  for (std::uint32_t i = 0; i < count; ++i)
+    if (number[i] == none) order.push_back(i);
+
+  std::vector<Polygon> polygons;
+  std::vector<double> corners;
+  Reserve(polygons, count);
+  Reserve(corners, m_tree.m_corners.size());
+  for (std::uint32_t old : order) {
+    Polygon p = m_tree.m_polygons[old];
+    const std::uint32_t from = p.corners;
+    p.corners = std::uint32_t(corners.size());
+    const std::size_t values = p.cornerCount > 1 ? 2 * std::size_t(p.cornerCount - 1) : 0;
+    corners.insert(corners.end(), m_tree.m_corners.begin() + from, m_tree.m_corners.begin() + from + values);
+    polygons.push_back(p);
+  }
+  m_tree.m_polygons.swap(polygons);
+  m_tree.m_corners.swap(corners);
+}
+
+BOOL KOctree::Build(const CObList& objects, WORD maxDepth, int minItems, KRenderJob* job) {
+  Clear();
+  try {
+    Builder builder(*this, maxDepth, minItems, job);
+    builder.Collect(objects);
+    m_nodes.push_back(Node{{0.0, 0.0, 0.0}, 0, 0, 0, 0});
+    builder.Subdivide();
+    builder.Reorder();
+  } catch (const std::bad_alloc&) {
+    const DWORD size = m_size;
+    Clear();
+    m_size = size;
+    return FALSE;
+  }
+  m_nodes.shrink_to_fit();
+  m_items.shrink_to_fit();
+  return TRUE;
+}
+
+void KOctree::Clear() {
+  m_box = KBox();
+  std::vector<Node>().swap(m_nodes);
+  std::vector<std::uint32_t>().swap(m_items);
+  std::vector<Polygon>().swap(m_polygons);
+  std::vector<double>().swap(m_corners);
+  std::vector<Owner>().swap(m_owners);
+  m_size = 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Queries and walks.
+
+void KOctree::GetChildCube(const KBox& parent, const CVector& centre, int octant, KBox& child) {
+  // Octants 0-3 take the upper half in x; 0, 3, 4, 7 in y; 0, 1, 4, 5 in z.
+  const bool upperX = octant < 4;
+  const int q = octant & 3;
+  const bool upperY = q == 0 || q == 3;
+  const bool upperZ = q == 0 || q == 1;
+  child.min = CVector(upperX ? centre.x : parent.min.x, upperY ? centre.y : parent.min.y,
+                      upperZ ? centre.z : parent.min.z);
+  child.max = CVector(upperX ? parent.max.x : centre.x, upperY ? parent.max.y : centre.y,
+                      upperZ ? parent.max.z : centre.z);
+}
+
+int KOctree::FindLeaf(const CVector& point, KBox& cube) const {
+  if (m_nodes.empty()) {
+    cube = m_box;
+    return -1;
+  }
+  const double p[3] = {point.x, point.y, point.z};
+  return FindLeaf(p, cube);
+}
+
+std::vector<KPolygon*> KOctree::GetLeafPolygons(int node) const {
+  std::vector<KPolygon*> out;
+  const Node& n = m_nodes[std::size_t(node)];
+  for (std::uint32_t i = 0; i < n.count; ++i) out.push_back(m_polygons[m_items[n.first + i]].polygon);
+  return out;
+}
+
+double KOctree::ExitDistance(const KBox& cube, const KRay& ray) {
+  const double o[3] = {ray.m_origin.x, ray.m_origin.y, ray.m_origin.z};
+  const double d[3] = {ray.m_direction.x, ray.m_direction.y, ray.m_direction.z};
+  const double lo[3] = {cube.min.x, cube.min.y, cube.min.z};
+  const double hi[3] = {cube.max.x, cube.max.y, cube.max.z};
+  double exit = HUGE_VAL;
+  for (int a = 0; a < 3; ++a) {
+    double e;
+    if (d[a] < -0.00001)
+      e = (lo[a] - o[a]) / d[a];
+    else if (d[a] > 0.00001)
+      e = (hi[a] - o[a]) / d[a];
+    else
+      continue;
+    if (e < exit) exit = e;
+  }
+  return exit;
+}
+
+namespace {
+
+struct NearestVisitor {
+  KOctreeHit& best;
+  bool found = false;
+  bool OnHit(const KOctreeHit& hit, double& leafLimit) {
+    best = hit;
+    found = true;
+    leafLimit = hit.t;
+    return false;
+  }
+  bool OnLeafEnd() const { return found; }
+};
+
+}  // namespace
+
+BOOL KOctree::FindNearest(const KRay& ray, double maxDistance, KOctreeHit& hit, KWalkCounters& counters) const {
+  NearestVisitor visitor{hit};
+  Walk(ray, maxDistance, counters, visitor);
+  return visitor.found ? TRUE : FALSE;
+}
+
+void KOctree::FillHitRecord(const KOctreeHit& hit, KHitRecord& record) const {
+  const Polygon& p = m_polygons[hit.polygon];
+  record.m_polygon = p.polygon;
+  record.m_layer = m_owners[p.owner].layer;
+  record.m_form = m_owners[p.owner].form;
+  record.m_point = CVector(hit.point[0], hit.point[1], hit.point[2]);
+  record.m_t = hit.t;
+  const KPoint* first = nullptr;
+  const KPoint* previous = nullptr;
+  const KPoint* current = nullptr;
+  std::uint32_t index = 0;
+  const KObList& points = p.polygon->GetPoints();
+  for (POSITION pos = points.GetHeadPosition(); pos && index <= hit.corner; ++index) {
+    const KPoint* point = static_cast<const KPoint*>(CObList::GetNext(pos));
+    if (index == 0) first = point;
+    if (index + 1 == hit.corner) previous = point;
+    if (index == hit.corner) current = point;
+  }
+  record.SetBarycentric(hit.u, hit.v, first, previous, current);
+}
+
+BOOL KOctree::FindNearestHit(KHitRecord& record, const KRay& ray, double maxDistance, KRenderStats* stats) const {
+  KOctreeHit hit;
+  KWalkCounters counters;
+  const BOOL found = FindNearest(ray, maxDistance, hit, counters);
+  if (stats) counters.AddTo(*stats);
+  if (found) FillHitRecord(hit, record);
+  return found;
+}

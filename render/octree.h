@@ -1,0 +1,332 @@
+// KOctree: the render's adaptive octree over all polygons, its polygon-cube test, the slab test and the leaf walks.
+#pragma once
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/types.h"
+#include "scene/polygon.h"
+#include "scene/vector.h"
+
+class CObList;
+class KLayer;
+class KObject;
+struct KRenderJob;
+struct KRenderStats;
+
+// An axis-aligned box.
+class KBox {
+ public:
+  KBox() = default;
+  KBox(const CVector& minimum, const CVector& maximum) : min(minimum), max(maximum) {}
+
+  // The slab test. Distances count from the ray's origin and are valid in 0.001..10^7; a ray
+  // that starts inside gets near = far = its exit. The outputs are written only on TRUE.
+  static BOOL IntersectRay(const KBox& box, const KRay& ray, double& nearDistance, double& farDistance);
+
+  CVector min;
+  CVector max;
+};
+
+// Nonzero when the polygon (vertexCount vertices, x, y, z each) meets the cube -0.5..0.5 on
+// every axis. The octree gives both "known outside" flags as 0.
+int PolygonIntersectsCube(int vertexCount, const double* vertices, const double normal[3],
+                          int verticesKnownOutside, int edgesKnownOutside);
+
+// What the leaf walks count; a walk adds them to the render statistics once, at its end.
+struct KWalkCounters {
+  DWORD octreeHits = 0;
+  DWORD polygonHitTests = 0;
+  DWORD polygonHits = 0;
+  void AddTo(KRenderStats& stats) const;
+};
+
+// An inside hit as the walks see it: the polygon (an index of the tree's polygon table), the
+// fan triangle (first corner, corner - 1, corner), distance, barycentric weights and point.
+struct KOctreeHit {
+  std::uint32_t polygon = 0;
+  std::uint32_t corner = 0;
+  double t = 0.0;
+  double u = 0.0;
+  double v = 0.0;
+  double point[3] = {0.0, 0.0, 0.0};
+};
+
+// The tree lives in flat arrays: nodes with their children as eight consecutive entries (in
+// the order the build makes them, depth first), the leaves' item lists as ranges of one array
+// in list order, and per polygon the values the walks need, taken once when the tree is built.
+// The forms, layers and polygons must not change while the tree is used.
+class KOctree {
+ public:
+  // Walk results.
+  enum WalkResult { kOutside = 0, kEnded = 1, kRanOut = 2 };
+
+  KOctree() = default;
+  KOctree(const KOctree&) = delete;
+  KOctree& operator=(const KOctree&) = delete;
+  ~KOctree() = default;
+
+  // Fills the tree from the forms (and the cameras' points) of the object list. A cube is split
+  // while it is shallower than maxDepth and holds more than minItems polygons. Counts "Octree
+  // Size" into the job's statistics, polls its stop request once per octant and reports the
+  // root octants' progress. The job may be null. FALSE when the memory for the tree could not
+  // be had: the tree is then empty and finds nothing, and the render should not go on.
+  BOOL Build(const CObList& objects, WORD maxDepth, int minItems, KRenderJob* job);
+  // Frees everything; the tree finds nothing afterwards.
+  void Clear();
+
+  // The most memory (bytes) the tree's arrays may take; by default half the machine's memory.
+  void SetMemoryLimit(std::size_t bytes) { m_memoryLimit = bytes; }
+
+  const KBox& GetBox() const { return m_box; }
+  // Cells made, 8 per split (what the build added to "Octree Size").
+  DWORD GetSize() const { return m_size; }
+
+  // Nodes: 0 is the root; a branch's children are GetChild(node, 0..7).
+  int GetNodeCount() const { return int(m_nodes.size()); }
+  bool IsLeaf(int node) const { return m_nodes[node].child == 0; }
+  int GetChild(int node, int octant) const { return int(m_nodes[node].child) + octant; }
+  CVector GetCentre(int node) const {
+    const Node& n = m_nodes[node];
+    return CVector(n.centre[0], n.centre[1], n.centre[2]);
+  }
+  // The child cube of a parent cube split at centre, by the octant table.
+  static void GetChildCube(const KBox& parent, const CVector& centre, int octant, KBox& child);
+  // The octant of a point relative to a branch centre (a coordinate equal to the centre's is
+  // in the lower half).
+  static int GetOctant(const double point[3], const double centre[3]);
+  // Descends from the root by the point's octants to a leaf; returns the leaf and its cube.
+  int FindLeaf(const CVector& point, KBox& cube) const;
+  // A leaf's listed polygons in list order.
+  std::vector<KPolygon*> GetLeafPolygons(int node) const;
+
+  // The polygon table, in the tree's own order.
+  int GetPolygonCount() const { return int(m_polygons.size()); }
+  KPolygon* GetPolygon(std::uint32_t index) const { return m_polygons[index].polygon; }
+  KLayer* GetLayer(std::uint32_t index) const { return m_owners[m_polygons[index].owner].layer; }
+  KObject* GetForm(std::uint32_t index) const { return m_owners[m_polygons[index].owner].form; }
+  // Form and layer pairs: every polygon belongs to one (GetOwner).
+  int GetOwnerCount() const { return int(m_owners.size()); }
+  std::uint32_t GetOwner(std::uint32_t index) const { return m_polygons[index].owner; }
+  KLayer* GetOwnerLayer(std::uint32_t owner) const { return m_owners[owner].layer; }
+
+  // The nearest hit within maxDistance: the walk ends at the first leaf with a hit, and inside
+  // a leaf every hit lowers the leaf's limit. Counts into counters.
+  BOOL FindNearest(const KRay& ray, double maxDistance, KOctreeHit& hit, KWalkCounters& counters) const;
+  // The hit record of an inside hit: polygon, layer, form, point, distance, barycentric part.
+  void FillHitRecord(const KOctreeHit& hit, KHitRecord& record) const;
+  // The same, with the statistics counted and the record filled.
+  BOOL FindNearestHit(KHitRecord& record, const KRay& ray, double maxDistance, KRenderStats* stats) const;
+
+  // The leaf walk with limit L. For every inside hit the visitor's OnHit(hit, leafLimit) is
+  // called (it may lower the leaf's limit; TRUE ends the walk, kEnded); after each leaf
+  // OnLeafEnd() (TRUE ends it, kEnded). kOutside when the ray does not start inside the scene
+  // box, kRanOut when it leaves the box or reaches L.
+  template <class Visitor>
+  WalkResult Walk(const KRay& ray, double limit, KWalkCounters& counters, Visitor& visitor) const;
+
+ private:
+  struct Node {
+    double centre[3];
+    std::uint32_t child;  // first of eight children; 0 in a leaf
+    std::uint32_t first;  // a leaf's items in m_items
+    std::uint32_t count;
+    std::uint32_t pad;
+  };
+  struct Polygon {
+    double normal[3];
+    double plane;
+    double q0[2];  // the first corner in the two coordinates of the inside test
+    std::uint32_t corners;  // index in m_corners of corner 1 (two doubles each, relative to q0)
+    std::uint32_t cornerCount;  // all corners, the first included
+    std::uint32_t owner;
+    BYTE i;  // the inside test's coordinates (0 x, 1 y, 2 z)
+    BYTE j;
+    KPolygon* polygon;
+  };
+  struct Owner {
+    KObject* form;
+    KLayer* layer;
+  };
+  class Builder;
+  friend class Builder;
+
+  // The distance at which the ray leaves a cube, ignoring the slab test's validity range (for
+  // a leaf whose box test fails).
+  static double ExitDistance(const KBox& cube, const KRay& ray);
+  int FindLeaf(const double point[3], KBox& cube) const;
+  bool Inside(const Polygon& p, const double point[3], KOctreeHit& hit) const;
+
+  KBox m_box;
+  std::vector<Node> m_nodes;
+  std::vector<std::uint32_t> m_items;
+  std::vector<Polygon> m_polygons;
+  std::vector<double> m_corners;
+  std::vector<Owner> m_owners;
+  DWORD m_size = 0;
+  std::size_t m_memoryLimit = 0;  // 0: half the machine's memory
+};
+
+inline BOOL KBox::IntersectRay(const KBox& box, const KRay& ray, double& nearDistance, double& farDistance) {
+  double nearT = 0.0;
+  double farT = HUGE_VAL;
+  const double o[3] = {ray.m_origin.x, ray.m_origin.y, ray.m_origin.z};
+  const double d[3] = {ray.m_direction.x, ray.m_direction.y, ray.m_direction.z};
+  const double lo[3] = {box.min.x, box.min.y, box.min.z};
+  const double hi[3] = {box.max.x, box.max.y, box.max.z};
+  for (int a = 0; a < 3; ++a) {
+    double exit, entry;
+    if (d[a] < -0.00001) {
+      exit = (lo[a] - o[a]) / d[a];
+      entry = (hi[a] - o[a]) / d[a];
+    } else if (d[a] > 0.00001) {
+      exit = (hi[a] - o[a]) / d[a];
+      entry = (lo[a] - o[a]) / d[a];
+    } else {
+      if (o[a] < lo[a] || o[a] > hi[a]) return FALSE;
+      continue;
+    }
+    if (exit < nearT) return FALSE;
+    if (exit < farT) farT = exit;
+    if (entry >= nearT) {
+      if (entry > farT) return FALSE;
+      nearT = entry;
+    }
+  }
+  const bool nearValid = nearT >= 0.001 && nearT <= 10000000.0;
+  const bool farValid = farT >= 0.001 && farT <= 10000000.0;
+  if (nearValid && farValid) {
+    nearDistance = nearT;
+    farDistance = farT;
+  } else if (nearValid) {
+    nearDistance = farDistance = nearT;
+  } else if (farValid) {
+    nearDistance = farDistance = farT;
+  } else {
+    return FALSE;
+  }
+  return TRUE;
+}
+
+inline int KOctree::GetOctant(const double point[3], const double centre[3]) {
+  // [x upper][y upper][z upper]
+  static constexpr int kOctant[2][2][2] = {{{6, 5}, {7, 4}}, {{2, 1}, {3, 0}}};
+  return kOctant[point[0] > centre[0]][point[1] > centre[1]][point[2] > centre[2]];
+}
+
+inline int KOctree::FindLeaf(const double point[3], KBox& cube) const {
+  std::uint32_t node = 0;
+  cube = m_box;
+  for (;;) {
+    const Node& n = m_nodes[node];
+    if (n.child == 0) return int(node);
+    // The child cube takes the centre as one bound and keeps the parent's other bound.
+    if (point[0] > n.centre[0]) cube.min.x = n.centre[0]; else cube.max.x = n.centre[0];
+    if (point[1] > n.centre[1]) cube.min.y = n.centre[1]; else cube.max.y = n.centre[1];
+    if (point[2] > n.centre[2]) cube.min.z = n.centre[2]; else cube.max.z = n.centre[2];
+    node = n.child + std::uint32_t(GetOctant(point, n.centre));
+  }
+}
+
+inline bool KOctree::Inside(const Polygon& p, const double point[3], KOctreeHit& hit) const {
+  // The barycentric test over the fan (first, k - 1, k) in the plane that drops the dominant
+  // axis, exactly as the polygon's own test computes it.
+  const double a0 = point[p.i] - p.q0[0];
+  const double b0 = point[p.j] - p.q0[1];
+  const double* c = m_corners.data() + p.corners;  // corner 1 at c[0], c[1]
+  for (std::uint32_t k = 2; k < p.cornerCount; ++k) {
+    const double a1 = c[2 * (k - 2)];
+    const double b1 = c[2 * (k - 2) + 1];
+    const double a2 = c[2 * (k - 1)];
+    const double b2 = c[2 * (k - 1) + 1];
+    double alpha, beta;
+    if (a1 == 0.0) {
+      if (a2 == 0.0 || b1 == 0.0) continue;
+      beta = a0 / a2;
+      if (!(beta >= 0.0 && beta <= 1.0)) continue;
+      alpha = (b0 - beta * b2) / b1;
+    } else {
+      const double d = a1 * b2 - a2 * b1;
+      if (d == 0.0) continue;
+      beta = (a1 * b0 - b1 * a0) / d;
+      if (!(beta >= 0.0 && beta <= 1.0)) continue;
+      alpha = (a0 - beta * a2) / a1;
+    }
+    if (alpha >= 0.0 && alpha + beta <= 1.0) {
+      hit.corner = k;
+      hit.u = alpha;
+      hit.v = beta;
+      return true;
+    }
+  }
+  return false;
+}
+
+template <class Visitor>
+KOctree::WalkResult KOctree::Walk(const KRay& ray, double limit, KWalkCounters& counters,
+                                  Visitor& visitor) const {
+  ++counters.octreeHits;
+  double nearDistance, farDistance;
+  if (m_nodes.empty() || !KBox::IntersectRay(m_box, ray, nearDistance, farDistance) ||
+      nearDistance != farDistance)
+    return kOutside;
+  const double end = limit < farDistance ? limit : farDistance;
+  const double o[3] = {ray.m_origin.x, ray.m_origin.y, ray.m_origin.z};
+  const double d[3] = {ray.m_direction.x, ray.m_direction.y, ray.m_direction.z};
+  KBox cube;
+  int leaf = FindLeaf(o, cube);
+  double reached = 0.0;  // the distance of the point the current leaf was found from
+  KOctreeHit hit;
+  for (;;) {
+    ++counters.octreeHits;
+    double entry, exit;
+    if (!KBox::IntersectRay(cube, ray, entry, exit)) exit = ExitDistance(cube, ray);
+    double leafLimit = exit + 0.00001;
+    if (limit < leafLimit) leafLimit = limit;
+
+    const Node& n = m_nodes[leaf];
+    const std::uint32_t* item = m_items.data() + n.first;
+    const std::uint32_t* itemEnd = item + n.count;
+    for (; item != itemEnd; ++item) {
+      const Polygon& p = m_polygons[*item];
+      const double dn = p.normal[0] * d[0] + p.normal[1] * d[1] + p.normal[2] * d[2];
+      if (std::fabs(dn) < 0.00001) continue;
+      const double t = (p.plane - (p.normal[0] * o[0] + p.normal[1] * o[1] + p.normal[2] * o[2])) / dn;
+      if (!(t >= 0.00001 && t < leafLimit)) continue;
+      ++counters.polygonHitTests;
+      const double point[3] = {o[0] + d[0] * t, o[1] + d[1] * t, o[2] + d[2] * t};
+      if (!Inside(p, point, hit)) continue;
+      ++counters.polygonHits;
+      hit.polygon = *item;
+      hit.t = t;
+      hit.point[0] = point[0];
+      hit.point[1] = point[1];
+      hit.point[2] = point[2];
+      if (visitor.OnHit(hit, leafLimit)) return kEnded;
+    }
+    if (visitor.OnLeafEnd()) return kEnded;
+
+    // Never step back behind the point this leaf was found from: rounding near a face (or a
+    // failed box test) must not send the walk back into a leaf it has left.
+    const double exitOrReached = exit > reached ? exit : reached;
+    if (end <= exitOrReached) return kRanOut;
+    // The first point past the exit; should it still lie in this leaf (coordinates too large
+    // for the step to move them), the step grows until the point leaves it or reaches the end.
+    double step = 0.00001;
+    for (;;) {
+      const double t = exitOrReached + step;
+      const double p[3] = {o[0] + d[0] * t, o[1] + d[1] * t, o[2] + d[2] * t};
+      KBox next;
+      const int nextLeaf = FindLeaf(p, next);
+      if (nextLeaf != leaf) {
+        leaf = nextLeaf;
+        cube = next;
+        reached = t;
+        break;
+      }
+      if (t >= end) return kRanOut;
+      step *= 2.0;
+    }
+  }
+}

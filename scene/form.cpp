@@ -1,0 +1,575 @@
+// KObject: the form's record and geometry stream, form files, masters and clones, bounds, drawing and unique names.
+#include "scene/form.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <unordered_set>
+
+#include "platform/core/file.h"
+#include "platform/core/message_box.h"
+#include "platform/core/path.h"
+#include "scene/camera.h"
+#include "scene/viewtran.h"
+
+IMPLEMENT_SERIAL(KObject, KRoot, 0)
+
+void RegisterFormClasses() { CRuntimeClass::Register(RUNTIME_CLASS(KObject)); }
+
+namespace {
+constexpr int kFormFileBuffer = 4096;
+constexpr int kRefreshBuffer = 512;
+
+// Identities are never given twice in one run, so a raw record can never name a form that
+// took the place of a deleted one.
+DWORD NextSerial() {
+  static std::atomic<DWORD> next{1};
+  DWORD serial = next.load();
+  do {
+    if (serial == 0) AfxThrowMemoryException();  // all 2^32 - 1 identities used up
+  } while (!next.compare_exchange_weak(serial, serial + 1));
+  return serial;
+}
+
+KFormSheetRunner& SheetRunner() {
+  static KFormSheetRunner runner;
+  return runner;
+}
+
+template <class T>
+T* As(CObject* o) {
+  return static_cast<T*>(o);
+}
+}  // namespace
+
+KObject::KObject() : m_serial(NextSerial()) {
+  m_frameList.SetKeepOrder(TRUE);
+  m_frameList.AddTail(&m_frame);
+}
+
+KObject::~KObject() {
+  DeleteGeometry();
+  m_frameList.RemoveAll();
+}
+
+void KObject::Serialize(CArchive& ar) { SerializeEx(ar, TRUE, FALSE); }
+
+// ---- Drawable and root contract ----
+
+void KObject::UpdateGeometry() {
+  for (POSITION pos = m_points.GetHeadPosition(); pos;) As<KPoint>(CObList::GetNext(pos))->SetCameraVector(CVector());
+  for (POSITION pos = m_layers.GetHeadPosition(); pos;) As<KLayer>(CObList::GetNext(pos))->UpdateGeometry();
+  for (POSITION pos = m_points.GetHeadPosition(); pos;) As<KPoint>(CObList::GetNext(pos))->CameraVector().Normalize();
+}
+
+BOOL KObject::Intersect(KHitRecord& hit, int context) {
+  for (POSITION pos = m_layers.GetHeadPosition(); pos;) {
+    if (As<KLayer>(CObList::GetNext(pos))->Intersect(hit, context)) {
+      hit.m_form = this;
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+void KObject::Draw(KViewTran& view, CDC& dc, int mode, int context) {
+  int effective = ResolveDrawMode(mode);
+  bool asBox = effective == kDrawInvert2 || effective == kDrawUnrecorded || m_quickDraw;
+  if (asBox && !m_box.IsValid()) RecomputeBounds();
+  if (view.IsCameraView() && view.GetCamera()) {
+    const KCamera& camera = *view.GetCamera();
+    ToCamera(camera);
+    if (asBox) m_box.ToCamera(camera);
+  }
+  // The parts resolve a mode of 10 from their own recorded modes.
+  m_frame.Draw(view, dc, mode, context);
+  if (asBox) {
+    m_box.Draw(view, dc, mode, context);
+  } else {
+    for (POSITION pos = m_layers.GetHeadPosition(); pos;)
+      As<KLayer>(CObList::GetNext(pos))->DrawOutlines(view, dc, mode, context);
+  }
+}
+
+void KObject::DrawMarker(KViewTran& view, CDC& dc, int mode, int context) {
+  m_frame.DrawMarker(view, dc, mode, context);
+}
+
+void KObject::LoadLinks() {
+  for (POSITION pos = m_layers.GetHeadPosition(); pos;) As<KLayer>(CObList::GetNext(pos))->LoadLinks();
+}
+
+void KObject::UnloadLinks() {
+  for (POSITION pos = m_layers.GetHeadPosition(); pos;) As<KLayer>(CObList::GetNext(pos))->UnloadLinks();
+}
+
+void KObject::SetPosition(const CVector& position) {
+  m_frame.SetPosition(position);
+  m_box.ToWorld(m_frame);
+}
+
+void KObject::SetRotation(const CVector& degrees) {
+  m_frame.SetRotation(degrees);
+  m_box.ToWorld(m_frame);
+}
+
+int KObject::Select(BOOL select) { return m_frameList.Select(&m_frame, select); }
+
+void KObject::ExtendBounds(KBoundingBox& box) {
+  if (!m_box.IsValid()) RecomputeBounds();
+  if (m_box.GetMin().x > m_box.GetMax().x) return;  // empty
+  for (int i = 0; i < 8; ++i) box.Extend(m_box.GetCorner(i).GetWorld());
+}
+
+void KObject::RecomputeBounds() {
+  m_box.Reset();
+  for (POSITION pos = m_points.GetHeadPosition(); pos;) m_box.Extend(As<KPoint>(CObList::GetNext(pos))->GetLocal());
+  m_box.Extend(m_frame.GetLocalPosition());
+  m_box.UpdateCorners();
+  m_box.ToWorld(m_frame);
+  m_box.SetValid(TRUE);
+}
+
+void KObject::SetMaster(KObject* master) {
+  m_pMaster = master;
+  m_masterId = master ? master->m_serial : 0;
+}
+
+void KObject::RefreshFromMaster() {
+  if (!m_pMaster || m_pMaster == this) return;
+  DeleteGeometry();
+  CMemFile mem(1024);
+  {
+    CArchive out(&mem, CArchive::store, kRefreshBuffer);
+    m_pMaster->SerializeGeometry(out);
+    out.Close();
+  }
+  mem.SeekToBegin();
+  CArchive in(&mem, CArchive::load, kRefreshBuffer);
+  SerializeGeometry(in);
+  in.Close();
+}
+
+KRoot* KObject::Clone() {
+  auto copy = std::make_unique<KObject>();
+  CMemFile mem(1024);
+  {
+    CArchive out(&mem, CArchive::store, kFormFileBuffer);
+    SerializeEx(out, FALSE, TRUE);
+    out.Close();
+  }
+  mem.SeekToBegin();
+  {
+    CArchive in(&mem, CArchive::load, kFormFileBuffer);
+    copy->SerializeEx(in, FALSE, TRUE);
+    in.Close();
+  }
+  // Same program, same moment: the raw identity names this form's own master.
+  if (copy->m_masterId != 0 && copy->m_masterId == m_masterId) copy->m_pMaster = m_pMaster;
+  return copy.release();
+}
+
+// ---- Element lists of the editing levels ----
+
+KLayer* KObject::GetFirstLayer() const {
+  return m_layers.IsEmpty() ? nullptr : As<KLayer>(m_layers.GetHead());
+}
+
+KObList* KObject::GetList(int level) {
+  switch (level) {
+    case 1: return &m_points;
+    case 2: return &m_layers;
+    case 3:
+      if (KLayer* first = GetFirstLayer()) return &first->GetPolygons();
+      break;
+    default: break;
+  }
+  return &m_frameList;
+}
+
+CString KObject::GetLevelName(int level) const {
+  switch (level) {
+    case 0: return "Form";
+    case 1: return "Point";
+    case 2: return "Layer";
+    case 3: return "Polygon";
+    default: return CString();
+  }
+}
+
+CString KObject::GetElementName(int level, KDrawable* element) const {
+  if (level == 0) return m_name;
+  return element ? element->GetName() : CString();
+}
+
+BOOL KObject::CanEnterLevel(int newLevel, int currentLevel) const {
+  if (IsReadOnly()) return FALSE;
+  switch (currentLevel) {
+    case 0: return IsSelected() && (newLevel == 1 || newLevel == 2);
+    case 1: return newLevel == 1 || newLevel == 2;
+    case 2: return newLevel == 1 || newLevel == 2 || (newLevel == 3 && m_layers.GetSelectedCount() > 0);
+    case 3: return TRUE;
+    default: return FALSE;
+  }
+}
+
+BOOL KObject::HasSelection(int level) const {
+  switch (level) {
+    case 0: return IsSelected();
+    case 1: return m_points.GetSelectedCount() > 0;
+    case 2: return m_layers.GetSelectedCount() > 0;
+    case 3: return GetSelectedPolygon() != nullptr;
+    default: return FALSE;
+  }
+}
+
+KPolygon* KObject::GetSelectedPolygon() const {
+  KLayer* first = GetFirstLayer();
+  if (!first || !first->IsSelected() || first->GetPolygons().IsEmpty()) return nullptr;
+  auto* polygon = As<KPolygon>(first->GetPolygons().GetHead());
+  return polygon->IsSelected() ? polygon : nullptr;
+}
+
+// ---- Records ----
+
+void KObject::SerializeEx(CArchive& ar, BOOL external, BOOL rawMaster) {
+  if (ar.IsStoring()) {
+    ar << WORD(1);
+    ar << m_fileName.GetName();
+    m_frame.Serialize(ar);
+    if (rawMaster)
+      ar << m_masterId;
+    else
+      ar.WriteObject(m_pMaster);
+    ar << m_cloneCount << m_quickDraw << m_name;
+    if (!external)
+      SerializeGeometry(ar);
+    else if (!IsClone())
+      WriteFormFile(GetFilePath());
+    return;
+  }
+
+  WORD version;
+  ar >> version;
+  if (version != 1) return;
+  ar >> m_fileName.m_strName;
+  m_frame.Serialize(ar);
+  if (rawMaster) {
+    DWORD id;
+    ar >> id;
+    m_pMaster = nullptr;
+    m_masterId = id;
+  } else {
+    SetMaster(ReadObjectOf<KObject>(ar));
+  }
+  ar >> m_cloneCount >> m_quickDraw >> m_name;
+  if (!external) {
+    SerializeGeometry(ar);
+  } else if (!IsClone()) {
+    ReadFormFile(GetFilePath());
+  } else if (m_pMaster) {
+    ReadFormFile(m_pMaster->GetFilePath());
+  }
+}
+
+void KObject::SerializeGeometry(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << WORD(1);
+    KRoot::Serialize(ar);
+    ar << m_externalDescription << m_externalName;
+    m_layers.SerializeOf(ar, RUNTIME_CLASS(KLayer));
+    m_points.SerializeOf(ar, RUNTIME_CLASS(KPoint));
+    m_spare.Serialize(ar);
+    return;
+  }
+
+  WORD version;
+  ar >> version;
+  if (version != 1) return;
+  const DWORD firstIndex = ar.GetIndexCount();
+  const int oldLayers = m_layers.GetCount();
+  const int oldPoints = m_points.GetCount();
+  try {
+    KRoot::Serialize(ar);
+    ar >> m_externalDescription >> m_externalName;
+    m_layers.SerializeOf(ar, RUNTIME_CLASS(KLayer));
+    m_points.SerializeOf(ar, RUNTIME_CLASS(KPoint));
+    // The spare list is always written empty; members would have no owner here.
+    WORD spare;
+    ar >> spare;
+    if (spare != 0) AfxThrowArchiveException(CArchiveException::badClass);
+  } catch (...) {
+    SettleOwnership(ar, firstIndex, oldLayers, oldPoints);
+    UpdateWorld();
+    m_box.SetValid(FALSE);
+    throw;
+  }
+  bool ownCorners = SettleOwnership(ar, firstIndex, oldLayers, oldPoints);
+  UpdateWorld();
+  m_box.SetValid(FALSE);
+  if (!ownCorners) AfxThrowArchiveException(CArchiveException::badIndex);
+}
+
+namespace {
+// Removes the members from pos on that fail keep (keep also records what it accepts).
+template <class Keep>
+void Filter(KObList& list, POSITION pos, Keep keep) {
+  while (pos) {
+    POSITION at = pos;
+    CObject* member = CObList::GetNext(pos);
+    if (!keep(member)) list.RemoveAt(at);
+  }
+}
+}  // namespace
+
+bool KObject::SettleOwnership(CArchive& ar, DWORD firstIndex, int oldLayerCount, int oldPointCount) {
+  // What this read created; anything else it put in a list is a back-reference from outside
+  // the stream (a damaged record) and belongs to someone else.
+  std::unordered_set<const CObject*> made;
+  std::vector<KPoint*> madePoints;
+  for (DWORD i = firstIndex + 1, last = ar.GetIndexCount(); i <= last; ++i) {
+    const CRuntimeClass* cls = nullptr;
+    CObject* obj = ar.GetLoadedObject(i, cls);
+    if (!obj) continue;
+    made.insert(obj);
+    // Points are freed by no one but their form, so these pointers are all alive.
+    if (cls && cls->IsDerivedFrom(RUNTIME_CLASS(KPoint))) madePoints.push_back(static_cast<KPoint*>(obj));
+  }
+
+  // The members that were there before the read, and the position of the first new one.
+  auto before = [](const KObList& list, int count, std::unordered_set<const CObject*>& set) {
+    POSITION pos = list.GetHeadPosition();
+    for (int i = 0; i < count && pos; ++i) set.insert(CObList::GetNext(pos));
+    return pos;
+  };
+
+  // Each layer and polygon once, and only those made by this read.
+  std::unordered_set<const CObject*> layers;
+  POSITION firstNewLayer = before(m_layers, oldLayerCount, layers);
+  std::vector<KLayer*> newLayers;
+  Filter(m_layers, firstNewLayer, [&](CObject* m) {
+    if (!made.count(m) || !layers.insert(m).second) return false;
+    newLayers.push_back(static_cast<KLayer*>(m));
+    return true;
+  });
+  std::unordered_set<const CObject*> polygons;
+  POSITION pos = m_layers.GetHeadPosition();
+  for (int i = 0; i < oldLayerCount && pos; ++i) {
+    const KObList& list = As<KLayer>(CObList::GetNext(pos))->GetPolygons();
+    for (POSITION q = list.GetHeadPosition(); q;) polygons.insert(CObList::GetNext(q));
+  }
+  for (KLayer* layer : newLayers) {
+    KObList& list = layer->GetPolygons();
+    Filter(list, list.GetHeadPosition(), [&](CObject* m) { return made.count(m) && polygons.insert(m).second; });
+  }
+
+  // Each point once; then the points the read made that no list holds.
+  std::unordered_set<const CObject*> points;
+  POSITION firstNewPoint = before(m_points, oldPointCount, points);
+  Filter(m_points, firstNewPoint, [&](CObject* m) { return made.count(m) && points.insert(m).second; });
+  for (KPoint* point : madePoints) {
+    if (points.insert(point).second) m_points.AddTail(point);
+  }
+
+  for (KLayer* layer : newLayers) {
+    for (POSITION q = layer->GetPolygons().GetHeadPosition(); q;) {
+      const KObList& corners = As<KPolygon>(CObList::GetNext(q))->GetPoints();
+      for (POSITION c = corners.GetHeadPosition(); c;)
+        if (!points.count(CObList::GetNext(c))) return false;
+    }
+  }
+  return true;
+}
+
+// ---- Form files ----
+
+void KObject::WriteFormFile(const CString& path) {
+  if (path.IsEmpty()) AfxThrowFileException(CFileException::badPath, -1, path);
+  const std::string target = ResolveFileName(path);
+  std::string tmpl = target + ".XXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) CFileException::ThrowOsError(errno, path);
+  const std::string temp(name.data());
+  struct stat st;
+  ::fchmod(fd, ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+  ::close(fd);
+
+  CFile file;
+  CFileException fe;
+  if (!file.Open(Cp1252FromUtf8(temp), CFile::modeReadWrite | CFile::shareExclusive, &fe)) {
+    ::unlink(temp.c_str());
+    fe.m_strFileName = path;
+    throw fe;
+  }
+  try {
+    CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete, kFormFileBuffer);
+    SerializeGeometry(ar);
+    ar.Close();
+    file.Close();
+  } catch (...) {
+    file.Abort();
+    ::unlink(temp.c_str());
+    throw;
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    CFileException::ThrowOsError(err, path);
+  }
+}
+
+BOOL KObject::ReadFormFile(const CString& path) {
+  CFile file;
+  bool ok = false;
+  if (!path.IsEmpty() && file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) {
+    try {
+      CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete, kFormFileBuffer);
+      SerializeGeometry(ar);
+      ar.Close();
+      file.Close();
+      ok = true;
+    } catch (const CFileException&) {
+      file.Abort();
+    }
+    // Other failures (a damaged stream) are the caller's: they pass on.
+  }
+  if (!ok) {
+    AfxMessageBox("Unable to load the external form object " + path + ".", MB_OK);
+    UpdateWorld();
+    m_box.SetValid(FALSE);
+  }
+  return ok ? TRUE : FALSE;
+}
+
+// ---- Geometry ----
+
+void KObject::DeleteGeometry() {
+  for (POSITION pos = m_points.GetHeadPosition(); pos;) delete As<KPoint>(CObList::GetNext(pos));
+  m_points.RemoveAll();
+  m_points.SetSelectedCount(0);
+  for (POSITION pos = m_layers.GetHeadPosition(); pos;) delete As<KLayer>(CObList::GetNext(pos));
+  m_layers.RemoveAll();
+  m_layers.SetSelectedCount(0);
+}
+
+void KObject::UpdateWorld() {
+  for (POSITION pos = m_points.GetHeadPosition(); pos;) As<KPoint>(CObList::GetNext(pos))->ToWorld(m_frame);
+  for (POSITION pos = m_layers.GetHeadPosition(); pos;) As<KLayer>(CObList::GetNext(pos))->ComputeWorld(m_frame);
+}
+
+void KObject::UpdateLocal(const KAxis& frame) {
+  for (POSITION pos = m_points.GetHeadPosition(); pos;) As<KPoint>(CObList::GetNext(pos))->ToLocal(frame);
+  for (POSITION pos = m_layers.GetHeadPosition(); pos;) As<KLayer>(CObList::GetNext(pos))->ComputeLocal(frame);
+}
+
+void KObject::ToCamera(const KCamera& camera) {
+  for (POSITION pos = m_points.GetHeadPosition(); pos;) As<KPoint>(CObList::GetNext(pos))->ToCamera(camera);
+}
+
+// ---- Unique form-file names ----
+
+BOOL KObject::MakeUniqueFileName(int start, int reason) {
+  if (reason == 4) {
+    AfxMessageBox("This form is already open in this workspace.  Use the clipboard or clonening to add multiple copies.");
+    return FALSE;
+  }
+  if (reason == 5) {
+    AfxMessageBox("This form is already open in this workspace.  You may not overwrite it while it is open.");
+    return FALSE;
+  }
+  const char tag = reason == 1 ? 'C' : reason == 2 ? 'A' : reason == 3 ? 'P' : 'X';
+  if (start == 0) {
+    m_fileStem.SetName(m_fileName.GetName());
+    m_renameStem = m_name;
+    m_renameCounter = 0;
+  }
+  const CString& stem = m_fileStem.GetName();
+  // The folder part ends at the last separator; the name part at the first "." behind it
+  // (a "." in a folder name does not count).
+  const int b = std::max(stem.ReverseFind('\\'), stem.ReverseFind('/'));
+  int d = -1;
+  for (int i = b + 1; i < stem.GetLength(); ++i) {
+    if (stem[i] == '.') {
+      d = i;
+      break;
+    }
+  }
+  const CString oldFile = m_fileName.GetName();
+  const CString oldName = m_name;
+  long long n = (long long)start + m_renameCounter;
+  while (n < 9999) {
+    CString digits;
+    digits.Format("%lld", n + 1);
+    const int keep = 7 - digits.GetLength();
+    const int k = std::min(keep, d - b - 1);
+    const int count = b + 1 + k;
+    m_fileName.SetName((count >= 1 ? stem.Left(count) : CString()) + tag + digits + ".FRM");
+    if (reason != 3) m_name = m_renameStem + " " + tag + digits;
+    if (!FileExists(GetFilePath())) return TRUE;
+    ++n;
+    ++m_renameCounter;
+  }
+  // No free number: never answer a name that is taken.
+  m_fileName.SetName(oldFile);
+  m_name = oldName;
+  return FALSE;
+}
+
+// ---- Properties ----
+
+std::vector<CString> KObject::GetInfoLines() const {
+  int polygons = 0;
+  for (POSITION pos = m_layers.GetHeadPosition(); pos;)
+    polygons += As<KLayer>(CObList::GetNext(pos))->GetPolygons().GetCount();
+  CString points, polys, layers;
+  points.Format("Points\t%d", m_points.GetCount());
+  polys.Format("Polygons\t%d", polygons);
+  layers.Format("Layers\t%d", m_layers.GetCount());
+  return {"File Name\t" + m_fileName.GetName(), points, polys, layers,
+          CString("Is Cloned\t") + (HasClones() ? "Yes" : "No")};
+}
+
+KFormSheet KObject::GetSheet(const std::vector<KObject*>& masterChoices) const {
+  KFormSheet sheet;
+  sheet.name = m_name;
+  sheet.quickDraw = m_quickDraw ? TRUE : FALSE;
+  sheet.master = m_pMaster;
+  sheet.masterChoices = masterChoices;
+  sheet.externalName = m_externalName;
+  sheet.externalDescription = m_externalDescription;
+  sheet.infoLines = GetInfoLines();
+  return sheet;
+}
+
+BOOL KObject::ApplySheet(const KFormSheet& sheet) {
+  BOOL changed = (sheet.quickDraw ? 1 : 0) != (m_quickDraw ? 1 : 0);
+  m_name = sheet.name;
+  SetMaster(sheet.master);
+  m_quickDraw = sheet.quickDraw ? 1 : 0;
+  m_externalDescription = sheet.externalDescription;
+  m_externalName = sheet.externalName;
+  return changed;
+}
+
+KFormSheetRunner KObject::SetSheetRunner(KFormSheetRunner run) {
+  KFormSheetRunner previous = std::move(SheetRunner());
+  SheetRunner() = std::move(run);
+  return previous;
+}
+
+BOOL KObject::ShowFormProperties(const std::vector<KObject*>& masterChoices) {
+  KFormSheetRunner run = SheetRunner();
+  if (!run) return FALSE;
+  KFormSheet sheet = GetSheet(masterChoices);
+  if (!run(sheet)) return FALSE;
+  return ApplySheet(sheet);
+}

@@ -1,0 +1,227 @@
+// KObject: a form, the workspace's polygon mesh, with its frame, form file, masters and clones, and primitive generators.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "platform/core/archive.h"
+#include "scene/axis.h"
+#include "scene/boundingbox.h"
+#include "scene/drawable.h"
+#include "scene/filename.h"
+#include "scene/layer.h"
+#include "scene/point.h"
+#include "scene/polygon.h"
+
+class KObject;
+
+// What the "Form Properties" sheet shows and edits.
+struct KFormSheet {
+  CString name;
+  BOOL quickDraw = FALSE;
+  // The master chosen on the general page; null: not a clone.
+  KObject* master = nullptr;
+  // The forms that may be chosen as master (the workspace's other forms that are not clones).
+  std::vector<KObject*> masterChoices;
+  // Shown while the form is not (to become) a clone.
+  CString externalName;
+  CString externalDescription;
+  std::vector<CString> infoLines;
+};
+// Shows the sheet; TRUE when it ended with OK (the sheet then holds the new values).
+using KFormSheetRunner = std::function<BOOL(KFormSheet&)>;
+
+class KObject : public KRoot {
+  DECLARE_SERIAL(KObject)
+ public:
+  // Empty, unnamed, not a clone, form file "FORM.FRM".
+  KObject();
+  KObject(const KObject&) = delete;
+  KObject& operator=(const KObject&) = delete;
+  // Deletes every point and layer. The master's clone count is the document's business.
+  ~KObject() override;
+
+  // The workspace's form record: SerializeEx with external TRUE and raw master FALSE.
+  void Serialize(CArchive& ar) override;
+
+  // ---- Drawable and root contract ----
+  CString GetName() const override { return m_name; }
+  // Unit vertex normals into every point's camera-space vector ((0,0,0) for an unused point).
+  void UpdateGeometry() override;
+  BOOL Intersect(KHitRecord& hit, int context) override;
+  // The frame's glyph, then the box (modes 5 and 7, or quick draw) or every layer's outlines.
+  void Draw(KViewTran& view, CDC& dc, int mode, int context) override;
+  // The frame's marker.
+  void DrawMarker(KViewTran& view, CDC& dc, int mode, int context) override;
+  void LoadLinks() override;
+  void UnloadLinks() override;
+  // The frame's world values, then the box's corners to world space.
+  void SetPosition(const CVector& position) override;
+  void SetRotation(const CVector& degrees) override;
+  // Selects the frame through the frame list.
+  int Select(BOOL select) override;
+  // By the eight world corners of the form's box (computed first when not valid).
+  void ExtendBounds(KBoundingBox& box) override;
+  CVector GetPosition() const override { return m_frame.GetPosition(); }
+  CVector GetRotation() const override { return m_frame.GetRotation(); }
+  BOOL IsSelected() const override { return m_frame.IsSelected(); }
+  BOOL CanRotate() const override { return TRUE; }
+  BOOL CanScale() const override { return TRUE; }
+  BOOL CanMove() const override { return TRUE; }
+  BOOL HasInfo() const override { return FALSE; }
+  // The sheet is ShowFormProperties, called by the document.
+  BOOL HasProperties() const override { return TRUE; }
+  void ShowInfo() override {}
+
+  void SetName(const CString& name) override { m_name = name; }
+  // The form file name as stored (relative to the data folder unless absolute).
+  CString GetFileName() const override { return m_fileName.GetName(); }
+  void SetFileName(const CString& name) override { m_fileName.SetName(name); }
+  CString GetFilePath() const override { return m_fileName.GetFullPath(); }
+  void SetFilePath(const CString& path) override { m_fileName.SetName(path); }
+  BOOL IsForm() const override { return TRUE; }
+  // Numbers the form file (and, unless reason is 3, the name) with the tag of the reason:
+  // 1 "C" paste, 2 "A" array, 3 "P" properties, others "X"; reasons 4 and 5 refuse with their
+  // messages. FALSE also when every number up to 9999 names an existing file (the names are
+  // then left as they were).
+  BOOL MakeUniqueFileName(int start, int reason) override;
+  // Box reset, extended by every point's local position and the frame's local position,
+  // corners to world space, valid.
+  void RecomputeBounds() override;
+  BOOL HasClones() const override { return m_cloneCount != 0; }
+  void AddClone() override { ++m_cloneCount; }
+  void RemoveClone() override { --m_cloneCount; }
+  void ResetClones() override { m_cloneCount = 0; }
+  BOOL IsClone() const override { return m_masterId != 0; }
+  void SetMaster(KObject* master) override;
+  // Null for a clone read from a raw record until the document resolves its identity.
+  KObject* GetMaster() const override { return m_pMaster; }
+  // A private copy of the master's geometry, placed by this form's own frame.
+  void RefreshFromMaster() override;
+  BOOL IsReadOnly() const override { return IsClone(); }
+  // Same frame, names, form file name, quick-draw flag, clone count, master and geometry.
+  KRoot* Clone() override;
+
+  // ---- The element lists of the editing levels ----
+  // 0 "Form": the frame list; 1 "Point": the points; 2 "Layer": the layers; 3 "Polygon": the
+  // first layer's polygons; other levels: the frame list and an empty name.
+  int GetLevelCount() const override { return 4; }
+  KObList* GetList(int level) override;
+  CString GetLevelName(int level) const override;
+  CString GetElementName(int level, KDrawable* element) const override;
+  BOOL CanEnterLevel(int newLevel, int currentLevel) const override;
+  BOOL HasSelection(int level) const override;
+  // The first polygon of the first layer when that layer is selected, has polygons and that
+  // polygon is selected; else null.
+  KPolygon* GetSelectedPolygon() const;
+
+  // ---- Records and form files ----
+  // The form record; then the geometry inline (external FALSE), or from/into the form file
+  // (external TRUE; a clone reads its master's file and writes none). raw master: the master
+  // as its DWORD identity, for records read back in the same running program.
+  void SerializeEx(CArchive& ar, BOOL external, BOOL rawMaster);
+  // The geometry stream: the whole of a form file. Loading appends and then carries everything
+  // to world space through the frame.
+  void SerializeGeometry(CArchive& ar);
+  // Writes the geometry stream as a form file: into a temporary file beside it that replaces
+  // the file only once it is complete. Throws the file or archive exception of a failure.
+  void WriteFormFile(const CString& path);
+  // Reads a form file's geometry stream into this form (appending). A file that cannot be
+  // opened or read shows "Unable to load the external form object " + path + "." and answers
+  // FALSE, keeping what was read; a damaged stream throws its archive exception.
+  BOOL ReadFormFile(const CString& path);
+
+  // ---- Geometry ----
+  // Deletes every point and layer; the emptied lists' selected counts become 0.
+  void DeleteGeometry();
+  // Every point to world space and every layer's frame placed under the form's frame.
+  void UpdateWorld();
+  // Every point's local position and every layer's local values recomputed in the frame.
+  void UpdateLocal(const KAxis& frame);
+  void ToCamera(const KCamera& camera);
+
+  // ---- Primitive generators (local coordinates of the form; each adds a new layer) ----
+  void AddDisk(double radius, int divisions, BOOL makeCenterPoint);
+  void AddCone(double radius, double height, int divisions, BOOL closeBottom);
+  void AddCylinder(double topRadius, double bottomRadius, double height, int divisions, BOOL closeTop,
+                   BOOL closeBottom);
+  void AddSphere(double radius, int horizontalDivisions, int verticalDivisions);
+  void AddPlane(double width, double height, int horizontalDivisions, int verticalDivisions);
+  // Sweep every selected polygon of the first layer; return the new layer ("Lathe Group",
+  // "Extrusion Group"). The extrusion also adds the "Back Face Group" layer.
+  KLayer* AddLathe(int divisions, BOOL sealedCenter);
+  KLayer* AddExtrusion(int divisions, const CVector& translation, const CVector& scale, const CVector& rotation);
+
+  // ---- Properties ----
+  // "Form Properties": TRUE when the quick-draw flag changed (never on Cancel). On OK the form
+  // takes the name, the master (SetMaster; the document keeps the counts), the flag and the
+  // external texts.
+  BOOL ShowFormProperties(const std::vector<KObject*>& masterChoices);
+  KFormSheet GetSheet(const std::vector<KObject*>& masterChoices) const;
+  // TRUE when the quick-draw flag changed.
+  BOOL ApplySheet(const KFormSheet& sheet);
+  // Installs the window layer's sheet (null: not shown); returns the one installed before.
+  static KFormSheetRunner SetSheetRunner(KFormSheetRunner run);
+  // The information page: "File Name", "Points", "Polygons", "Layers", "Is Cloned", each
+  // followed by "\t" and its value.
+  std::vector<CString> GetInfoLines() const;
+
+  // ---- Fields ----
+  KAxis& GetFrame() { return m_frame; }
+  const KAxis& GetFrame() const { return m_frame; }
+  KObList& GetLayers() { return m_layers; }
+  const KObList& GetLayers() const { return m_layers; }
+  KObList& GetPoints() { return m_points; }
+  const KObList& GetPoints() const { return m_points; }
+  KBoundingBox& GetBoundingBox() { return m_box; }
+  void InvalidateBounds() { m_box.SetValid(FALSE); }
+  BYTE GetQuickDraw() const { return m_quickDraw; }
+  void SetQuickDraw(BYTE on) { m_quickDraw = on; }
+  const CString& GetExternalDescription() const { return m_externalDescription; }
+  const CString& GetExternalName() const { return m_externalName; }
+  void SetExternalDescription(const CString& text) { m_externalDescription = text; }
+  void SetExternalName(const CString& text) { m_externalName = text; }
+  WORD GetCloneCount() const { return m_cloneCount; }
+  KFormFileName& GetFormFileName() { return m_fileName; }
+  const CString& GetRenameStem() const { return m_renameStem; }
+  const KFormFileName& GetFileStem() const { return m_fileStem; }
+  LONG GetRenameCounter() const { return m_renameCounter; }
+
+  // The form's identity within the running program: a serial number given at construction,
+  // never 0 and never given twice. Raw records name a master by it.
+  DWORD GetSerial() const { return m_serial; }
+  // The master's identity (0: not a clone); kept when the master itself is not known here.
+  DWORD GetMasterId() const { return m_masterId; }
+
+ private:
+  // After a geometry read (complete or not): takes over the points that the read made but no
+  // list holds, and drops repeated or foreign members of the lists, so that every object is
+  // owned exactly once. FALSE when a polygon refers to a point that is not this form's.
+  bool SettleOwnership(CArchive& ar, DWORD firstIndex, int oldLayerCount, int oldPointCount);
+  // A new layer named so, appended to the layers and placed under the form's frame.
+  KLayer* NewLayer(const CString& name);
+  // A new point at the local position, appended to the points and carried to world space.
+  KPoint* NewPoint(const CVector& local);
+  // The layer the lathe and extrusion take their profiles from (the layer list's head).
+  KLayer* GetFirstLayer() const;
+
+  KAxis m_frame;
+  KObList m_layers;
+  KObList m_points;
+  KObList m_spare;
+  KObList m_frameList;
+  KBoundingBox m_box;
+  BYTE m_quickDraw = 0;
+  CString m_name;
+  CString m_renameStem;
+  KFormFileName m_fileStem{CString("FORM.FRM")};
+  LONG m_renameCounter = 0;
+  KFormFileName m_fileName{CString("FORM.FRM")};
+  CString m_externalDescription;
+  CString m_externalName;
+  KObject* m_pMaster = nullptr;
+  DWORD m_masterId = 0;
+  WORD m_cloneCount = 0;
+  DWORD m_serial;
+};
+
+void RegisterFormClasses();
