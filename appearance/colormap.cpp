@@ -1,6 +1,10 @@
 // Colour-map lookup and records.
 #include "appearance/colormap.h"
 
+#include <climits>
+
+#include "platform/core/numeric.h"
+
 IMPLEMENT_SERIAL(ColorMapSegment, CObject, 0)
 IMPLEMENT_SERIAL(ColorMap, CObject, 0)
 
@@ -64,4 +68,24 @@ void ColorMap::Archive(CArchive& ar) {
     if (version != 1) return;
   }
   for (ColorMapSegment& segment : m_segments) segment.Archive(ar);
+}
+
+namespace {
+// A colour component as a byte: its low 8 bits after truncation toward zero; values beyond an
+// int saturate first.
+inline BYTE LowByte(double component) { return BYTE(SaturateToInt(component) & 0xFF); }
+}  // namespace
+
+void ColorMap::Draw(CDC& dc, int left, int top, int right, int bottom) const {
+  if (right <= left) return;
+  const double step = 1.0 / (double(right) - double(left));
+  double t = 0.0;
+  for (int x = left; x < right; ++x) {
+    const KColor c = GetColor(t);
+    CBrush brush(RGB(LowByte(c.x), LowByte(c.y), LowByte(c.z)));
+    // Rows top to bottom inclusive (a fill leaves out its bottom edge).
+    RECT column{x, top, x + 1, bottom < INT_MAX ? bottom + 1 : bottom};
+    dc.FillRect(column, &brush);
+    t += step;
+  }
 }

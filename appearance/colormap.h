@@ -1,6 +1,7 @@
 // ColorMap and ColorMapSegment: 21 segments at positions 0 to 1 that turn a value into a colour.
 #pragma once
 #include "platform/core/archive.h"
+#include "platform/core/dc.h"
 #include "platform/core/object.h"
 #include "scene/vector.h"
 
@@ -47,6 +48,11 @@ class ColorMap : public CObject {
   KColor GetSegmentColor(int i) const { return m_segments[i].GetColor(); }
   void SetSegment(int i, int type, const KColor& color);
   const ColorMapSegment& GetSegment(int i) const { return m_segments[i]; }
+
+  // Paints the map as a horizontal gradient: one solid column per x from left to right - 1,
+  // rows top to bottom inclusive, t stepping by 1 / (right - left) from 0. Each component is
+  // truncated toward zero (saturating) and its low 8 bits taken. Nothing when right <= left.
+  void Draw(CDC& dc, int left, int top, int right, int bottom) const;
 
   // WORD version 1, then the 21 segment records (590 bytes); written inside the record of
   // the texture that holds the map, never as an object. Loading another version reads

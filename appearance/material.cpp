@@ -1,6 +1,7 @@
 // The material document: its record, its evaluation at a hit and its link to material links.
 #include "appearance/material.h"
 
+#include <cstdint>
 #include <exception>
 #include <unordered_set>
 

@@ -1,6 +1,7 @@
 // Start-up of the appearance layer.
 #include "appearance/registration.h"
 
+#include "appearance/bitmap_texture.h"
 #include "appearance/colormap.h"
 #include "appearance/environment.h"
 #include "appearance/material.h"
@@ -17,6 +18,7 @@ void RegisterAppearanceClasses() {
   RegisterSceneClasses();
   RegisterColorMapClasses();
   RegisterTextureClasses();
+  RegisterBitmapTextureClasses();
   RegisterBumpTextureClasses();
   RegisterColorTextureClasses();
   RegisterMaterialClasses();

@@ -1,6 +1,8 @@
 // Render job: message hand-off to the main frame, stop request, pause gate.
 #include "render/render_job.h"
 
+#include <cstring>
+
 #include "platform/core/keyboard.h"
 
 void KRenderJob::Notify(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -10,6 +12,23 @@ void KRenderJob::Notify(UINT message, WPARAM wParam, LPARAM lParam) {
   } else {
     SendMessage(mainFrame, message, wParam, lParam);
   }
+}
+
+void KRenderJob::NotifyShowImage(const CString& imagePath) {
+  if (!IsWindow(mainFrame)) return;
+  const std::size_t length = std::size_t(imagePath.GetLength());
+  char* copy = new char[length + 1];
+  std::memcpy(copy, imagePath.c_str(), length + 1);
+  if (IsBackgroundRenderingSupported()) {
+    if (!PostMessage(mainFrame, WM_RENDER_SHOW_IMAGE, 0, reinterpret_cast<LPARAM>(copy))) delete[] copy;
+  } else {
+    SendMessage(mainFrame, WM_RENDER_SHOW_IMAGE, 0, reinterpret_cast<LPARAM>(copy));
+  }
+}
+
+void KRenderJob::PostStatistics() {
+  auto* copy = new KRenderStats(statistics);
+  if (!PostMessage(mainFrame, WM_RENDER_STATISTICS, 0, reinterpret_cast<LPARAM>(copy))) delete copy;
 }
 
 BOOL KRenderJob::IsStopRequested() {
@@ -39,4 +58,9 @@ void KRenderJob::Pause() {
 void KRenderJob::Resume() {
   paused = FALSE;
   m_runGate.SetEvent();
+}
+
+void KRenderJob::Release() {
+  Resume();
+  releaseEvent.SetEvent();
 }

@@ -55,6 +55,13 @@ struct KRenderJob {
   // The same with the job itself as lParam (the render driver's five messages).
   void Notify(UINT message, WPARAM wParam) { Notify(message, wParam, reinterpret_cast<LPARAM>(this)); }
 
+  // WM_RENDER_SHOW_IMAGE through Notify, with a new zero-terminated copy of the path that the
+  // receiver frees with delete[]; freed here when the main frame is gone.
+  void NotifyShowImage(const CString& imagePath);
+  // WM_RENDER_STATISTICS, always posted, with a new copy of the statistics that the receiver
+  // deletes; deleted here when the main frame is gone.
+  void PostStatistics();
+
   // Polled by the render once per pixel row and by the octree build once per octant. A paused
   // job waits here until it is resumed or stopped. With workers: TRUE once Stop was asked.
   // In the user-interface thread: TRUE when Esc was pressed since the previous reading and
@@ -68,6 +75,9 @@ struct KRenderJob {
   void RequestStop();  // sets the stop event and lets a paused worker run on to see it
   void Pause();        // the worker holds at its next poll
   void Resume();
+  // The progress dialog lets the job go (sets the release event); a job still paused runs on,
+  // so it can always end.
+  void Release();
   // The worker's wait (after the render) until the progress dialog lets the job go.
   void WaitForRelease() { releaseEvent.Lock(INFINITE); }
 

@@ -8,6 +8,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/file.h"
 #include "platform/core/numeric.h"
+#include "scene/boundingbox.h"
 #include "scene/draw_tools.h"
 #include "scene/layer.h"
 #include "scene/point.h"
@@ -78,7 +79,7 @@ int KDrawable::Select(BOOL select) {
   return select ? 1 : -1;
 }
 
-void KDrawable::ExtendBounds(KBoundingBox&) {}
+void KDrawable::ExtendBounds(KBoundingBox& box) { box.Extend(GetPosition()); }
 CVector KDrawable::GetPosition() const { return CVector(); }
 CVector KDrawable::GetRotation() const { return CVector(); }
 CVector KDrawable::GetScale() const { return CVector(); }

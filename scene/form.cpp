@@ -293,96 +293,108 @@ void KObject::SerializeGeometry(CArchive& ar) {
   WORD version;
   ar >> version;
   if (version != 1) return;
-  const DWORD firstIndex = ar.GetIndexCount();
-  const int oldLayers = m_layers.GetCount();
-  const int oldPoints = m_points.GetCount();
+  // The points that polygon records create belong to no list until the points list names
+  // them; the scope collects them so that none is lost, whatever the stream holds.
+  KPointLoadScope created;
+  bool consistent = true;
   try {
     KRoot::Serialize(ar);
     ar >> m_externalDescription >> m_externalName;
-    m_layers.SerializeOf(ar, RUNTIME_CLASS(KLayer));
-    m_points.SerializeOf(ar, RUNTIME_CLASS(KPoint));
+    consistent = ReadLayers(ar);
+    consistent = ReadPoints(ar, created) && consistent;
     // The spare list is always written empty; members would have no owner here.
     WORD spare;
     ar >> spare;
     if (spare != 0) AfxThrowArchiveException(CArchiveException::badClass);
   } catch (...) {
-    SettleOwnership(ar, firstIndex, oldLayers, oldPoints);
+    AdoptPoints(created);
     UpdateWorld();
     m_box.SetValid(FALSE);
     throw;
   }
-  bool ownCorners = SettleOwnership(ar, firstIndex, oldLayers, oldPoints);
+  AdoptPoints(created);
   UpdateWorld();
   m_box.SetValid(FALSE);
-  if (!ownCorners) AfxThrowArchiveException(CArchiveException::badIndex);
+  if (!consistent || !OwnsAllCorners()) AfxThrowArchiveException(CArchiveException::badIndex);
 }
 
-namespace {
-// Removes the members from pos on that fail keep (keep also records what it accepts).
-template <class Keep>
-void Filter(KObList& list, POSITION pos, Keep keep) {
-  while (pos) {
-    POSITION at = pos;
-    CObject* member = CObList::GetNext(pos);
-    if (!keep(member)) list.RemoveAt(at);
-  }
-}
-}  // namespace
-
-bool KObject::SettleOwnership(CArchive& ar, DWORD firstIndex, int oldLayerCount, int oldPointCount) {
-  // What this read created; anything else it put in a list is a back-reference from outside
-  // the stream (a damaged record) and belongs to someone else.
-  std::unordered_set<const CObject*> made;
-  std::vector<KPoint*> madePoints;
-  for (DWORD i = firstIndex + 1, last = ar.GetIndexCount(); i <= last; ++i) {
-    const CRuntimeClass* cls = nullptr;
-    CObject* obj = ar.GetLoadedObject(i, cls);
-    if (!obj) continue;
-    made.insert(obj);
-    // Points are freed by no one but their form, so these pointers are all alive.
-    if (cls && cls->IsDerivedFrom(RUNTIME_CLASS(KPoint))) madePoints.push_back(static_cast<KPoint*>(obj));
-  }
-
-  // The members that were there before the read, and the position of the first new one.
-  auto before = [](const KObList& list, int count, std::unordered_set<const CObject*>& set) {
-    POSITION pos = list.GetHeadPosition();
-    for (int i = 0; i < count && pos; ++i) set.insert(CObList::GetNext(pos));
-    return pos;
-  };
-
-  // Each layer and polygon once, and only those made by this read.
-  std::unordered_set<const CObject*> layers;
-  POSITION firstNewLayer = before(m_layers, oldLayerCount, layers);
-  std::vector<KLayer*> newLayers;
-  Filter(m_layers, firstNewLayer, [&](CObject* m) {
-    if (!made.count(m) || !layers.insert(m).second) return false;
-    newLayers.push_back(static_cast<KLayer*>(m));
-    return true;
-  });
+bool KObject::ReadLayers(CArchive& ar) {
+  WORD count;
+  ar >> count;
+  // Every reference takes at least its two-byte tag.
+  if (!ar.CanRead(std::uint64_t(count) * 2)) AfxThrowArchiveException(CArchiveException::endOfFile);
   std::unordered_set<const CObject*> polygons;
-  POSITION pos = m_layers.GetHeadPosition();
-  for (int i = 0; i < oldLayerCount && pos; ++i) {
+  for (POSITION pos = m_layers.GetHeadPosition(); pos;) {
     const KObList& list = As<KLayer>(CObList::GetNext(pos))->GetPolygons();
     for (POSITION q = list.GetHeadPosition(); q;) polygons.insert(CObList::GetNext(q));
   }
-  for (KLayer* layer : newLayers) {
+  bool consistent = true;
+  for (WORD i = 0; i < count; ++i) {
+    const DWORD before = ar.GetIndexCount();
+    CObject* member = ar.ReadObject(RUNTIME_CLASS(KLayer));
+    if (!member) AfxThrowArchiveException(CArchiveException::badClass);
+    // A layer already read has an owner: only a new one is this form's.
+    if (ar.GetIndexCount() == before) {
+      consistent = false;
+      continue;
+    }
+    auto* layer = static_cast<KLayer*>(member);
+    m_layers.AddTail(layer);
+    // A polygon belongs to one layer; a second reference to it would be freed twice.
     KObList& list = layer->GetPolygons();
-    Filter(list, list.GetHeadPosition(), [&](CObject* m) { return made.count(m) && polygons.insert(m).second; });
+    for (POSITION q = list.GetHeadPosition(); q;) {
+      POSITION at = q;
+      if (!polygons.insert(CObList::GetNext(q)).second) {
+        list.RemoveAt(at);
+        consistent = false;
+      }
+    }
   }
+  return consistent;
+}
 
-  // Each point once; then the points the read made that no list holds.
-  std::unordered_set<const CObject*> points;
-  POSITION firstNewPoint = before(m_points, oldPointCount, points);
-  Filter(m_points, firstNewPoint, [&](CObject* m) { return made.count(m) && points.insert(m).second; });
-  for (KPoint* point : madePoints) {
-    if (points.insert(point).second) m_points.AddTail(point);
+bool KObject::ReadPoints(CArchive& ar, const KPointLoadScope& created) {
+  WORD count;
+  ar >> count;
+  if (!ar.CanRead(std::uint64_t(count) * 2)) AfxThrowArchiveException(CArchiveException::endOfFile);
+  std::unordered_set<const CObject*> fromStream(created.GetPoints().begin(), created.GetPoints().end());
+  std::unordered_set<const CObject*> listed;
+  for (POSITION pos = m_points.GetHeadPosition(); pos;) listed.insert(CObList::GetNext(pos));
+  bool consistent = true;
+  for (WORD i = 0; i < count; ++i) {
+    const DWORD before = ar.GetIndexCount();
+    CObject* member = ar.ReadObject(RUNTIME_CLASS(KPoint));
+    if (!member) AfxThrowArchiveException(CArchiveException::badClass);
+    const bool isNew = ar.GetIndexCount() != before;
+    // Each point once, and only the points of this stream: one named twice, or one from
+    // outside the stream, would be freed twice.
+    if ((!isNew && !fromStream.count(member)) || !listed.insert(member).second) {
+      consistent = false;
+      continue;
+    }
+    m_points.AddTail(member);
   }
+  return consistent;
+}
 
-  for (KLayer* layer : newLayers) {
-    for (POSITION q = layer->GetPolygons().GetHeadPosition(); q;) {
+void KObject::AdoptPoints(KPointLoadScope& created) {
+  std::unordered_set<const CObject*> listed;
+  for (POSITION pos = m_points.GetHeadPosition(); pos;) listed.insert(CObList::GetNext(pos));
+  // Points that polygons use but the points list left out still need their owner.
+  for (KPoint* point : created.GetPoints())
+    if (listed.insert(point).second) m_points.AddTail(point);
+  created.Release();
+}
+
+bool KObject::OwnsAllCorners() const {
+  std::unordered_set<const CObject*> owned;
+  for (POSITION pos = m_points.GetHeadPosition(); pos;) owned.insert(CObList::GetNext(pos));
+  for (POSITION pos = m_layers.GetHeadPosition(); pos;) {
+    const KObList& polygons = As<KLayer>(CObList::GetNext(pos))->GetPolygons();
+    for (POSITION q = polygons.GetHeadPosition(); q;) {
       const KObList& corners = As<KPolygon>(CObList::GetNext(q))->GetPoints();
       for (POSITION c = corners.GetHeadPosition(); c;)
-        if (!points.count(CObList::GetNext(c))) return false;
+        if (!owned.count(CObList::GetNext(c))) return false;
     }
   }
   return true;

@@ -193,10 +193,15 @@ class KObject : public KRoot {
   DWORD GetMasterId() const { return m_masterId; }
 
  private:
-  // After a geometry read (complete or not): takes over the points that the read made but no
-  // list holds, and drops repeated or foreign members of the lists, so that every object is
-  // owned exactly once. FALSE when a polygon refers to a point that is not this form's.
-  bool SettleOwnership(CArchive& ar, DWORD firstIndex, int oldLayerCount, int oldPointCount);
+  // Parts of the geometry read. Each list member is owned once: a layer that is not new in
+  // the stream, a polygon named by two layers, a point named twice or one from outside the
+  // stream is left out (answer false: the stream is inconsistent).
+  bool ReadLayers(CArchive& ar);
+  bool ReadPoints(CArchive& ar, const KPointLoadScope& created);
+  // The points the read created that the points list left out are appended to it.
+  void AdoptPoints(KPointLoadScope& created);
+  // Whether every corner of every polygon is one of this form's points.
+  bool OwnsAllCorners() const;
   // A new layer named so, appended to the layers and placed under the form's frame.
   KLayer* NewLayer(const CString& name);
   // A new point at the local position, appended to the points and carried to world space.

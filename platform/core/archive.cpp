@@ -306,20 +306,8 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected) {
   std::unique_ptr<CObject> obj(cls->CreateObject());
   TakeIndex();
   std::size_t slot = m_loadArray.size();
-  m_loadArray.push_back({nullptr, obj.get(), cls});
-  try {
-    obj->Serialize(*this);  // on failure the new object is freed; nothing else owns it yet
-  } catch (...) {
-    m_loadArray[slot].obj = nullptr;
-    throw;
-  }
+  m_loadArray.push_back({nullptr, obj.get()});
+  obj->Serialize(*this);  // on failure the new object is freed; nothing else owns it yet
   m_loadArray[slot].obj = obj.get();
   return obj.release();
-}
-
-CObject* CArchive::GetLoadedObject(DWORD index, const CRuntimeClass*& cls) const {
-  cls = nullptr;
-  if (!m_loading || index == 0 || index >= m_loadArray.size() || !m_loadArray[index].obj) return nullptr;
-  cls = m_loadArray[index].objClass;
-  return m_loadArray[index].obj;
 }

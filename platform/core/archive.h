@@ -72,11 +72,6 @@ class CArchive {
 
   // Class records and objects given an index so far.
   DWORD GetIndexCount() const { return m_nextIndex - 1; }
-  // Loading: the object that took the index, with its class; null for a class record, an
-  // index not given yet, or an object whose own read failed. Lets an owner of shared members
-  // (a form's points) take over what a failed read left without an owner. The pointer is only
-  // as valid as the object's owner keeps it: look at the class before using it.
-  CObject* GetLoadedObject(DWORD index, const CRuntimeClass*& cls) const;
 
  private:
   CArchive& WriteRaw(const void* p, std::size_t n);
@@ -98,9 +93,8 @@ class CArchive {
   // Storing: identity to index for objects and classes. Loading: index to entry.
   std::unordered_map<const void*, DWORD> m_storeMap;
   struct LoadEntry {
-    const CRuntimeClass* cls;                // set for a class record
-    CObject* obj;                            // set for an object
-    const CRuntimeClass* objClass = nullptr;  // the object's class
+    const CRuntimeClass* cls;  // set for a class record
+    CObject* obj;              // set for an object
   };
   std::vector<LoadEntry> m_loadArray;  // [0] is the null entry
 };

@@ -1,6 +1,8 @@
 // Device-context state, stock objects and the recording DC.
 #include "platform/core/dc.h"
 
+#include "platform/core/display.h"
+
 // The stock objects, made once on first use and never changed (CreatePen/CreateSolidBrush
 // refuse them).
 struct StockObjects {
@@ -173,6 +175,34 @@ BOOL CDC::TextOut(int x, int y, const CString& text) {
   DoTextOut(POINT{x, y}, text);
   return TRUE;
 }
+
+int CDC::GetDeviceCaps(int index) const {
+  switch (index) {
+    case BITSPIXEL:
+      return GetDisplayBitsPerPixel();
+    case PLANES:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+CPalette* CDC::SelectPalette(CPalette* palette, BOOL forceBackground) {
+  CPalette* old = m_palette;
+  m_palette = palette;
+  m_paletteBackground = forceBackground;
+  return old;
+}
+
+int CDC::StretchDIBits(int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
+                       int srcHeight, const void* bits, const void* info, UINT usage, DWORD rop) {
+  if (!bits || !info) return 0;
+  const RECT dest{xDest, yDest, xDest + destWidth, yDest + destHeight};
+  const RECT src{xSrc, ySrc, xSrc + srcWidth, ySrc + srcHeight};
+  return DoStretchDIBits(dest, src, bits, info, usage, rop);
+}
+
+int CDC::DoStretchDIBits(const RECT&, const RECT&, const void*, const void*, UINT, DWORD) { return 0; }
 
 std::vector<CRecordingDC::Record> CRecordingDC::RecordsOf(Op op) const {
   std::vector<Record> out;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/cstring.h"
+#include "platform/core/palette.h"
 #include "platform/core/types.h"
 
 // Raster operations (SetROP2): how a pen's colour combines with what is already there.
@@ -73,6 +74,12 @@ enum : UINT {
 enum : int {
   TRANSPARENT = 1,
   OPAQUE = 2,
+};
+
+// Device capabilities (GetDeviceCaps).
+enum : int {
+  BITSPIXEL = 12,
+  PLANES = 14,
 };
 
 // A drawing object: a pen or a brush. Objects are plain descriptions; a DC only points to them,
@@ -197,6 +204,19 @@ class CDC {
   // Text at (x, y) in the text colour, placed by the text alignment.
   BOOL TextOut(int x, int y, const CString& text);
 
+  // Capabilities of the device: BITSPIXEL and PLANES (a screen DC answers the display's depth,
+  // platform/core/display.h, in one plane); other indexes 0.
+  virtual int GetDeviceCaps(int index) const;
+  // Selects a logical palette (kept alive by the caller while selected), as a background palette
+  // when asked; returns the one selected before (null at first). Realizing it is the window's.
+  CPalette* SelectPalette(CPalette* palette, BOOL forceBackground);
+  CPalette* GetCurrentPalette() const { return m_palette; }
+  BOOL IsPaletteBackground() const { return m_paletteBackground; }
+  // Copies the source rectangle of a packed DIB (info: its header and colour table, bits: its
+  // rows) onto the destination rectangle; the number of rows copied, 0 when nothing is drawn.
+  int StretchDIBits(int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
+                    int srcHeight, const void* bits, const void* info, UINT usage, DWORD rop);
+
  protected:
   // The primitives a concrete DC implements, called after the state above is current.
   virtual void DoLine(POINT from, POINT to) = 0;
@@ -208,8 +228,14 @@ class CDC {
   virtual void DoTextOut(POINT at, const CString& text) = 0;
   // Told of every change of selection or state, after it is made (metafiles record these).
   virtual void OnStateChanged() {}
+  // The DIB copy of a concrete DC (rectangles as left, top, right, bottom); by default nothing
+  // is drawn and 0 returned.
+  virtual int DoStretchDIBits(const RECT& dest, const RECT& src, const void* bits, const void* info, UINT usage,
+                              DWORD rop);
 
  private:
+  CPalette* m_palette = nullptr;
+  BOOL m_paletteBackground = FALSE;
   CPen* m_pen;
   CBrush* m_brush;
   int m_rop = R2_COPYPEN;

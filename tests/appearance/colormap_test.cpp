@@ -218,3 +218,25 @@ TEST(ColorMap, ClassesAreCreatableByName) {
   EXPECT_EQ(b.GetSegment(6).GetType(), L);
   EXPECT_EQ(b.GetSegmentColor(6).z, 5.0);
 }
+
+TEST(ColorMap, DrawPaintsOneColumnPerPixel) {
+  // Segment 10 up to t = 0.49999999999999994, then segment 20, whose components out of 0..255
+  // give their low 8 bits after truncation.
+  const ColorMap map = MakeMap({{10, S, KColor(1, 2, 3)}, {20, S, KColor(256 + 5, -1.5, 20.9)}});
+  CRecordingDC dc;
+  map.Draw(dc, 10, 5, 14, 8);
+  const auto fills = dc.RecordsOf(CRecordingDC::Op::FillRect);
+  ASSERT_EQ(fills.size(), 4u);
+  const COLORREF expected[] = {RGB(1, 2, 3), RGB(1, 2, 3), RGB(5, 255, 20), RGB(5, 255, 20)};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(fills[i].points[0].x, 10 + i) << "column " << i;
+    EXPECT_EQ(fills[i].points[0].y, 5) << "column " << i;
+    EXPECT_EQ(fills[i].points[1].x, 11 + i) << "column " << i;
+    EXPECT_EQ(fills[i].points[1].y, 9) << "column " << i;
+    EXPECT_EQ(fills[i].brush.GetColor(), expected[i]) << "column " << i;
+  }
+  dc.Clear();
+  map.Draw(dc, 14, 5, 14, 8);
+  map.Draw(dc, 20, 5, 10, 8);
+  EXPECT_TRUE(dc.Records().empty());
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "appearance/noise.h"
+#include "appearance/random.h"
 
 namespace {
 // The falloff of one axis, from its formula.
@@ -185,4 +186,25 @@ TEST(Noise, TurbulenceStaysInItsRange) {
       ASSERT_LE(c, 1.984375) << "point " << i;
     }
   }
+}
+
+TEST(Noise, FirstGradientComesFromDrawsAfterThePermutation) {
+  // Draws 2049 to 2051 of the sequence are 28382, 14119 and 6741; bit 14 is the sign, so the
+  // first gradient is (-4386, 14119, 6741) / 32767, normalised.
+  const std::uint32_t saved = GetRandomState();
+  SetRandomState(1);
+  for (int i = 0; i < KGradientNoise::kTableSize; ++i) RandomDraw();
+  EXPECT_EQ(RandomDraw(), 28382);
+  EXPECT_EQ(RandomDraw(), 14119);
+  EXPECT_EQ(RandomDraw(), 6741);
+  SetRandomState(saved);
+
+  // Gradient(i, 0, 0) reads entry perm[(perm[perm[0]] + i) & 2047]: find the i that reads entry 0.
+  int valueZeroAt = 0;
+  while (theNoise.Permutation(valueZeroAt) != 0) ++valueZeroAt;
+  const int i = (valueZeroAt - theNoise.Permutation(theNoise.Permutation(0))) & KGradientNoise::kTableMask;
+  const CVector g = theNoise.Gradient(i, 0, 0);
+  EXPECT_EQ(g.x, -0.2699272489099147);
+  EXPECT_EQ(g.y, 0.8689244932419256);
+  EXPECT_EQ(g.z, 0.4148608264709838);
 }

@@ -1,5 +1,7 @@
 // Normal-perturbing textures at hand-computed points, and what all ten procedural kinds share:
 // names, degenerate frames, their records and their round trip inside a material file.
+#include "appearance/textures_bump.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "appearance/noise.h"
-#include "appearance/textures_bump.h"
 #include "appearance/textures_color.h"
 #include "tests/appearance/textures_color_test_util.h"
 
@@ -137,6 +138,9 @@ TEST(RadialWaveTexture, NormalsAtHandComputedPoints) {
       {2, 0.1, 0.01, {0, 0.1, 0}, {0, 0, 1}, Unit(-0.4, 0, 1)},
       {2, 0.1, 0.01, {0.1, 0, 0}, {0, 0, 1}, Unit(0, -0.4, 1)},
       {2, 0.1, 0.01, {0, 0.1, 0}, {1, 0, 0}, Unit(1, 0, 0.4)},
+      // Wave length 0.2 (k = 31.4159265359): k r = 1.570796326795, so the sine term decides,
+      // f = k × A / s = 12.56637061436, n = (0.628318530718, 0, 1).
+      {2, 0.2, 0.01, {0, 0.1, 0}, {0, 0, 1}, Unit(0.628318530718, 0, 1)},
       // Sphere: at (0, 1, 0) the offset u = 0.25 is doubled to 0.5; wave length 0.5 gives
       // k r = 6.28318530718, f = (1 / 0.5) × 0.01 / 0.25 = 0.08 (A = 0.1 × 0.2 × 0.5).
       {0, 0.5, 0.1, {0, 1, 0}, {0, 0, 1}, Unit(0.04, 0, 1)},
@@ -208,14 +212,17 @@ TEST(RoughnessTexture, TiltsByTheNoiseOrTheTurbulence) {
   }
 }
 
-TEST(RoughnessTexture, ZeroRoughnessLeavesTheNormal) {
+TEST(RoughnessTexture, RoughnessTooSmallToTiltLeavesTheNormal) {
+  // Zero roughness, and one so small that the tilt's length stays at most 1e-5.
   const CVector n = Unit(1, 2, 2);
-  for (WORD type : {0, 1}) {
-    MaterialProbe probe;
-    KRoughnessTexture& rough = probe.Add<KRoughnessTexture>();
-    rough.m_roughness = 0.0;
-    rough.m_type = type;
-    EXPECT_TRUE(Near(probe.At({0.3, 0.2, 0.1}, n).normal, n, 1e-15)) << "type " << type;
+  for (double roughness : {0.0, 2e-6}) {
+    for (WORD type : {0, 1}) {
+      MaterialProbe probe;
+      KRoughnessTexture& rough = probe.Add<KRoughnessTexture>();
+      rough.m_roughness = roughness;
+      rough.m_type = type;
+      EXPECT_TRUE(Near(probe.At({0.3, 0.2, 0.1}, n).normal, n, 1e-15)) << roughness << " type " << type;
+    }
   }
 }
 
@@ -246,15 +253,18 @@ std::vector<KindSample> Samples() {
                        return t;
                      },
                      Bytes().Word(1).Double(0.02).Double(0.1).Double(0.3).Word(0).Double(0.7).Data()});
-  samples.push_back({[] {
-                       auto* t = new KWoodTexture;
-                       t->m_baseColor = KColor(1, 2, 3), t->m_grainColor = KColor(4, 5, 6);
-                       t->m_radialWaves = 2.5, t->m_lengthPerTwist = 3.5, t->m_percentBase = 0.4;
-                       t->m_ringSize = 0.6;
-                       return t;
-                     },
-                     Bytes().Word(1).Double(2.5).Double(3.5).Double(0.4).Double(0.6).Color(1, 2, 3).Color(4, 5, 6)
-                         .Data()});
+  samples.push_back(
+      {[] {
+         auto* t = new KWoodTexture;
+         t->m_baseColor = KColor(1, 2, 3), t->m_grainColor = KColor(4, 5, 6);
+         t->m_radialWaves = 2.5, t->m_lengthPerTwist = 3.5, t->m_percentBase = 0.4;
+         t->m_ringSize = 0.6;
+         return t;
+       },
+       Bytes().Word(1).Double(2.5).Double(3.5).Double(0.4).Double(0.6).Color(1, 2, 3).Color(4, 5, 6).Data()});
+  Bytes check;
+  check.Word(1).Word(2).Word(3).Word(9).Byte(0).Byte(1).Byte(2).Double(45);
+  check.Color(10, 11, 12).Color(13, 14, 15);
   samples.push_back({[] {
                        auto* t = new KCheckTexture;
                        t->m_mapping = kMappingPlane, t->m_verticalRepetitions = 3;
@@ -263,8 +273,7 @@ std::vector<KindSample> Samples() {
                        t->m_reflectFlag = 2, t->m_twist = 45;
                        return t;
                      },
-                     Bytes().Word(1).Word(2).Word(3).Word(9).Byte(0).Byte(1).Byte(2).Double(45)
-                         .Color(10, 11, 12).Color(13, 14, 15).Data()});
+                     check.Data()});
   samples.push_back({[map] {
                        auto* t = new KMarbleTexture;
                        t->m_turbulence = 2.25, t->m_colorMap = map;
@@ -373,7 +382,6 @@ TEST(ProceduralTextureRecords, EachKindWritesItsRecordInOrder) {
 }
 
 TEST(ProceduralTextureRecords, AnotherVersionKeepsTheDefaults) {
-  int i = 0;
   for (const KindSample& sample : Samples()) {
     std::unique_ptr<KTexture> texture(sample.make());
     const char* name = texture->GetRuntimeClass()->m_lpszClassName;
@@ -387,7 +395,6 @@ TEST(ProceduralTextureRecords, AnotherVersionKeepsTheDefaults) {
       EXPECT_EQ(texture_test::LoadRecord(*loaded, bytes), 2u) << name << " version " << version;
       EXPECT_EQ(texture_test::StoreRecord(*loaded), defaults) << name << " version " << version;
     }
-    ++i;
   }
 }
 

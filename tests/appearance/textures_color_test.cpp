@@ -1,10 +1,11 @@
 // Procedural colour textures: hand-computed colours at chosen points, evaluated through a material.
+#include "appearance/textures_color.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "appearance/noise.h"
-#include "appearance/textures_color.h"
 #include "tests/appearance/textures_color_test_util.h"
 
 using texture_test::MaterialProbe;
@@ -98,8 +99,9 @@ TEST(CheckTexture, CellsStepByTruncation) {
       // y = 0 takes the angle π/2: the point goes to (0, 0.1), u = 0.55, cell (3, 2).
       {2, 6, 5, 0, {0.1, 0, 0}, 1},
       // Twist 90 degrees per unit at r = 0.5 turns (0, 0.5) by a further 45 degrees:
-      // (-√2/4, -√2/4), u = v = 0.3232, cell (1, 1); untwisted it is cell (2, 1).
-      {2, 5, 5, 90, {0, 0.5, 0}, 2},
+      // (-√2/4, -√2/4), u = v = 0.3232, cell (1, 1) (turned the other way, (4, 1)).
+      // Untwisted it goes to (-0.5, 0), u = 0.5, v = 0.25: cell (2, 1) of 5 × 5.
+      {2, 6, 5, 90, {0, 0.5, 0}, 2},
       {2, 5, 5, 0, {0, 0.5, 0}, 1},
       // Sphere: (0.3, 0.4, 0.5) lies 45 degrees above the equator (v = 0.25) with u = 0.1024.
       {0, 6, 6, 0, {0.3, 0.4, 0.5}, 1},
@@ -159,10 +161,10 @@ TEST(MarbleTexture, FoldsIntoOneHalfOfTheMap) {
       {0.0, {0.75, 0, 0}, kGreen},
       {0.0, {-0.25, 0, 0}, kGreen},
       {0.0, {1.25, 0, 0}, kGreen},
-      {0.0, {0.1, 0, 0}, kRed},    // lookup 0.2
-      {0.0, {0.9, 0, 0}, kRed},    // folds to 0.1
-      {0.0, {0.5, 0, 0}, kBlue},   // lookup 1.0
-      {0.0, {-0.6, 0, 0}, kGreen}, // 0.4, lookup 0.8
+      {0.0, {0.1, 0, 0}, kRed},     // lookup 0.2
+      {0.0, {0.9, 0, 0}, kRed},     // folds to 0.1
+      {0.0, {0.5, 0, 0}, kBlue},    // lookup 1.0
+      {0.0, {-0.6, 0, 0}, kGreen},  // 0.4, lookup 0.8
       // At a lattice point every octave of the noise is 0.5: turbulence 0.9375, which folds
       // to 0.0625 (lookup 0.125, red); with turbulence 0.5, t = 0.46875 (lookup 0.9375, blue).
       {1.0, {0, 0, 0}, kRed},
@@ -245,6 +247,27 @@ TEST(WoodRangeTexture, ShellsAboutTheOriginWithoutTurbulence) {
   }
 }
 
+TEST(WoodRangeTexture, TurbulenceWaversTheShells) {
+  // At a lattice point every octave's middle noise is 0.5, so the vector turbulence's y is
+  // 0.5 × 1.984375: a = 0.9921875 moves y, and b (from the turbulence's x) moves x.
+  ColorMap ramp;
+  ramp.SetSegment(20, ColorMapSegment::Linear, kWhite);
+  const CVector p(1, 2, 0);
+  const CVector w = theNoise.VectorTurbulence(p);
+  ASSERT_DOUBLE_EQ(w.y, 0.9921875);
+  const double b = std::fmod(w.x + 1, 1.0);
+  const CVector moved(1 + 0.5 * std::sin(6.28318530718 * b), 2 + 0.5 * std::sin(6.28318530718 * 0.9921875),
+                      0);
+  double f = std::fmod(moved.Length(), 1.0);
+  if (f > 0.5) f = 1 - f;
+
+  MaterialProbe probe;
+  KWoodRangeTexture& range = probe.Add<KWoodRangeTexture>();
+  range.m_turbulence = 0.5;
+  range.m_colorMap = ramp;
+  EXPECT_NEAR(probe.At(p).color.x, 255 * (2 * f) / 1.0000000000000002, 1e-9);
+}
+
 TEST(ColorRangeTexture, AreasOfEqualColour) {
   struct Case {
     WORD area;
@@ -267,14 +290,14 @@ TEST(ColorRangeTexture, AreasOfEqualColour) {
       {2, 0.0, {0.4, 0.4, 0.2}, kGreen},  // 0.6
       {2, 0.0, {0.1, 0.2, 0.2}, kRed},    // 0.3
       // Radial planes: (atan2(x, y) + 3.14159265359) / 6.28318530718.
-      {3, 0.0, {0, 1, 0}, kGreen},   // 0.5
-      {3, 0.0, {1, 0, 0}, kGreen},   // 0.75
-      {3, 0.0, {-1, 0, 0}, kRed},    // 0.25
+      {3, 0.0, {0, 1, 0}, kGreen},      // 0.5
+      {3, 0.0, {1, 0, 0}, kGreen},      // 0.75
+      {3, 0.0, {-1, 0, 0}, kRed},       // 0.25
       {3, 0.0, {0.3, -0.7, 0}, kBlue},  // 0.9356
       // Turbulence at a lattice point of p × 10 is 0.9375 times the turbulence.
-      {0, 1.0, {0, 0, 0}, kBlue},    // 0.9375
-      {0, 1.0, {0, 0, 2}, kBlue},    // 2.9375
-      {0, 0.2, {0.5, 0, 0.5}, kGreen},    // 0.5 + 0.1875
+      {0, 1.0, {0, 0, 0}, kBlue},       // 0.9375
+      {0, 1.0, {0, 0, 2}, kBlue},       // 2.9375
+      {0, 0.2, {0.5, 0, 0.5}, kGreen},  // 0.5 + 0.1875
       // An unknown area changes nothing.
       {4, 0.0, {0, 0, 0.25}, kept},
       {65535, 1.0, {0, 0, 0.25}, kept},
@@ -289,6 +312,34 @@ TEST(ColorRangeTexture, AreasOfEqualColour) {
     range.m_colorMap = ThreeBandMap();
     const KColor got = probe.At(c.p).color;
     EXPECT_TRUE(SameColor(got, c.expected)) << "case " << i << ": " << got;
+    ++i;
+  }
+}
+
+TEST(ColorRangeTexture, TurbulenceIsTakenAtTenTimesThePoint) {
+  // A ramp from black at 0 to white at segment 20 shows the looked-up value itself.
+  ColorMap ramp;
+  ramp.SetSegment(20, ColorMapSegment::Linear, kWhite);
+  struct Case {
+    WORD area;
+    double turbulence;
+    CVector p;
+    double g;
+  };
+  // Each p × 10 is a lattice point, where the turbulence is 0.9375: p itself is not.
+  const Case cases[] = {
+      {0, 0.2, {0.5, 0, 0.5}, 0.5 + 0.1875},
+      {1, 0.4, {0.1, 0.2, 0}, std::sqrt(0.05) + 0.375},
+      {2, -0.4, {0.1, 0.2, 0}, 1 + std::sqrt(0.05) - 0.375},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    MaterialProbe probe;
+    KColorRangeTexture& range = probe.Add<KColorRangeTexture>();
+    range.m_area = c.area;
+    range.m_turbulence = c.turbulence;
+    range.m_colorMap = ramp;
+    EXPECT_NEAR(probe.At(c.p).color.x, 255 * c.g / 1.0000000000000002, 1e-9) << "case " << i;
     ++i;
   }
 }

@@ -89,9 +89,10 @@ TEST(JpegOutput, DecodesToTheRawPixelsWithinTheQualitysTolerance) {
     EXPECT_LE(error, cases[i].meanError) << "case " << i << " quality " << cases[i].quality;
     // Lower quality, smaller file.
     std::uintmax_t size = std::filesystem::file_size(image);
-    if (i > 0) EXPECT_LT(size, previousSize) << "case " << i;
+    if (i > 0) {
+      EXPECT_LT(size, previousSize) << "case " << i;
+    }
     previousSize = size;
-    std::printf("quality %d: mean error %.3f, %ju bytes\n", cases[i].quality, error, size);
   }
   // The input stays for the caller to remove; nothing else is left.
   std::filesystem::remove(dir / "decoded.ppm");
@@ -128,7 +129,6 @@ TEST(JpegOutput, FailuresKeepThePreviousImage) {
     const std::string* raw;  // null: no input file
     const char* message;     // null: the library's own message (any text)
   };
-  const std::string ended = "ended early";
   const Case cases[] = {
       {"missing input", nullptr, "to read from.  Internal error."},
       {"truncated rows", &truncated, "ended early"},

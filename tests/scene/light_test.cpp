@@ -109,8 +109,8 @@ TEST(Light, RecordIsWrittenByteForByteAndReadsBack) {
   auto objectBytes = frames_test::Store([&](CArchive& ar) { ar.WriteObject(&plain); });
   Bytes want;
   want.NewClass("KLight");
-  want.b.insert(want.b.end(), LightRecord("", KColor(255, 255, 255), CVector()).b.begin(),
-                LightRecord("", KColor(255, 255, 255), CVector()).b.end());
+  const Bytes body = LightRecord("", KColor(255, 255, 255), CVector());
+  want.b.insert(want.b.end(), body.b.begin(), body.b.end());
   EXPECT_EQ(objectBytes, want.b);
   frames_test::Load(objectBytes, [&](CArchive& ar) {
     std::unique_ptr<KLight> read(ReadObjectOf<KLight>(ar));

@@ -1,0 +1,440 @@
+// Tests of KPolygon: records, normal and plane, planarity, fan split, ray tests and the wireframe.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "drawable_test_util.h"
+#include "scene/layer.h"
+#include "scene/polygon.h"
+
+using namespace drawables_test;
+
+namespace {
+
+// A triangle whose normal points along n: p0 = 0, p1 = u, p2 = u + u x n (u perpendicular to n),
+// since ((u x n) x u) = |u|^2 n.
+Shape TriangleWithNormal(const CVector& n, const CVector& u) {
+  return Shape({CVector(), u, u + u.Cross(n)});
+}
+
+// A ray straight down -z onto the plane z = 0 at (x, y).
+KRay Down(double x, double y) { return KRay(CVector(x, y, 5), CVector(0, 0, -1)); }
+
+// A regular polygon of n corners of radius 10 about the origin in z = 0.
+Shape RegularPolygon(int n) {
+  std::vector<CVector> corners;
+  for (int k = 0; k < n; ++k) {
+    const double a = -2.0 * M_PI * k / n;
+    corners.emplace_back(10 * std::cos(a), 10 * std::sin(a), 0);
+  }
+  return Shape(corners);
+}
+
+}  // namespace
+
+TEST(PolygonGeometry, NormalDominantAxisAndPlane) {
+  Shape s({CVector(0, 0, 0), CVector(1, 0, 0), CVector(1, 1, 0)});
+  s.polygon.UpdateGeometry();
+  EXPECT_TRUE(s.polygon.GetNormal().IsEqual(CVector(0, 0, -1), 0.0));
+  EXPECT_EQ(s.polygon.GetDominantAxis(), 3);
+  EXPECT_EQ(s.polygon.GetPlaneConstant(), 0.0);
+
+  Shape raised({CVector(0, 0, 2), CVector(0, 1, 2), CVector(1, 1, 2)});
+  raised.polygon.UpdateGeometry();
+  EXPECT_TRUE(raised.polygon.GetNormal().IsEqual(CVector(0, 0, 1), 0.0));
+  EXPECT_EQ(raised.polygon.GetPlaneConstant(), 2.0);
+}
+
+TEST(PolygonGeometry, DominantAxisTiesGoToTheEarlierAxis) {
+  struct Case {
+    CVector n, u;
+    int axis;
+  } cases[] = {
+      {CVector(6, 6, 5), CVector(1, -1, 0), 1},  // normal (0.6, 0.6, 0.5) scaled: x and y tie
+      {CVector(5, 6, 6), CVector(0, 1, -1), 2},  // y and z tie
+      {CVector(2, 0, 2), CVector(0, 1, 0), 1},   // x and z tie
+      {CVector(1, 2, 3), CVector(3, 0, -1), 3},
+      {CVector(-3, 1, 1), CVector(0, 1, -1), 1},  // by absolute value
+      {CVector(1, -3, 1), CVector(1, 0, -1), 2},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    Shape s = TriangleWithNormal(c.n, c.u);
+    s.polygon.UpdateGeometry();
+    CVector unit = c.n;
+    unit.Normalize();
+    EXPECT_TRUE(s.polygon.GetNormal().IsEqual(unit, 1e-12)) << "case " << i;
+    EXPECT_EQ(s.polygon.GetDominantAxis(), c.axis) << "case " << i;
+    ++i;
+  }
+}
+
+TEST(PolygonGeometry, ComputeNormalOfDegeneratePolygons) {
+  Shape two({CVector(0, 0, 0), CVector(1, 0, 0)});
+  two.polygon.SetNormal(CVector(5, 5, 5));
+  two.polygon.ComputeNormal();
+  EXPECT_TRUE(two.polygon.GetNormal().IsEqual(CVector(0, 0, 1), 0.0));
+
+  Shape collinear({CVector(0, 0, 0), CVector(1, 1, 1), CVector(2, 2, 2)});
+  collinear.polygon.ComputeNormal();
+  EXPECT_EQ(collinear.polygon.GetNormal().Length(), 0.0);
+  // The renderer's parallel test then refuses every ray.
+  collinear.polygon.UpdateGeometry();
+  double t;
+  EXPECT_FALSE(collinear.polygon.IntersectPlane(Down(0, 0), t));
+
+  KPolygon empty;
+  empty.UpdateGeometry();  // nothing to do, nothing to crash on
+  KHitRecord hit;
+  EXPECT_FALSE(empty.ContainsHit(hit, Down(0, 0), 1.0));
+}
+
+TEST(PolygonGeometry, UpdateGeometryAddsTheNormalToEveryCorner) {
+  Shape s({CVector(0, 0, 0), CVector(1, 0, 0), CVector(1, 1, 0), CVector(0, 1, 0)});
+  s[0]->SetCameraVector(CVector(0, 0, 1));
+  s.polygon.UpdateGeometry();
+  EXPECT_TRUE(s[0]->GetCameraVector().IsEqual(CVector(0, 0, 0), 0.0));
+  for (std::size_t i = 1; i < 4; ++i) EXPECT_TRUE(s[i]->GetCameraVector().IsEqual(CVector(0, 0, -1), 0.0)) << i;
+}
+
+TEST(PolygonGeometry, Centroids) {
+  Shape s({CVector(0, 0, 0), CVector(3, 0, 0), CVector(3, 3, 0)});
+  for (std::size_t i = 0; i < 3; ++i) s[i]->SetLocal(s[i]->GetWorld() * 2.0);
+  EXPECT_TRUE(s.polygon.GetPosition().IsEqual(CVector(2, 1, 0), 1e-12));
+  EXPECT_TRUE(s.polygon.GetLocalCentroid().IsEqual(CVector(4, 2, 0), 1e-12));
+  EXPECT_TRUE(s.polygon.HasPoint(s[1]));
+  KPoint other;
+  EXPECT_FALSE(s.polygon.HasPoint(&other));
+}
+
+TEST(PolygonGeometry, Planarity) {
+  struct Case {
+    std::vector<CVector> corners;
+    BOOL planar;
+  } cases[] = {
+      {{CVector(0, 0, 0), CVector(1, 0, 0), CVector(1, 1, 0), CVector(0, 1, 0.001)}, TRUE},
+      {{CVector(0, 0, 0), CVector(1, 0, 0), CVector(1, 1, 0), CVector(0, 1, -0.001)}, TRUE},
+      {{CVector(0, 0, 0), CVector(1, 0, 0), CVector(1, 1, 0), CVector(0, 1, 0.0011)}, FALSE},
+      {{CVector(0, 0, 0), CVector(1, 0, 0), CVector(1, 1, 0), CVector(0, 1, 0), CVector(-1, 0.5, 0.5)}, FALSE},
+      {{CVector(0, 0, 0), CVector(1, 0, 0)}, FALSE},
+      // Collinear first corners: a zero normal puts every further corner in the plane.
+      {{CVector(0, 0, 0), CVector(1, 0, 0), CVector(2, 0, 0), CVector(7, 8, 9)}, TRUE},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    Shape s(c.corners);
+    EXPECT_EQ(s.polygon.IsPlanar(), c.planar) << "case " << i++;
+  }
+}
+
+TEST(PolygonGeometry, PlanarityOfATriangleLeavesTheNormalAlone) {
+  Shape s({CVector(0, 0, 0), CVector(1, 0, 0), CVector(1, 1, 0)});
+  s.polygon.SetNormal(CVector(3, 4, 5));
+  EXPECT_TRUE(s.polygon.IsPlanar());
+  EXPECT_TRUE(s.polygon.GetNormal().IsEqual(CVector(3, 4, 5), 0.0));
+
+  Shape quad({CVector(0, 0, 0), CVector(1, 0, 0), CVector(1, 1, 0), CVector(0, 1, 0)});
+  quad.polygon.SetNormal(CVector(3, 4, 5));
+  EXPECT_TRUE(quad.polygon.IsPlanar());
+  EXPECT_TRUE(quad.polygon.GetNormal().IsEqual(CVector(0, 0, -1), 0.0));  // recomputed
+}
+
+namespace {
+std::vector<const KPoint*> Corners(const KPolygon& p) {
+  std::vector<const KPoint*> out;
+  for (POSITION pos = p.GetPoints().GetHeadPosition(); pos;) out.push_back(static_cast<const KPoint*>(CObList::GetNext(pos)));
+  return out;
+}
+struct OwnedPolygons {
+  KObList list;
+  ~OwnedPolygons() {
+    for (POSITION pos = list.GetHeadPosition(); pos;) delete CObList::GetNext(pos);
+  }
+};
+}  // namespace
+
+TEST(PolygonFan, NonPlanarPentagonSplitsIntoTriangles) {
+  Shape s({CVector(0, 0, 0), CVector(1, 0, 0), CVector(2, 1, 0), CVector(1, 2, 0), CVector(0, 1, 1)});
+  s.polygon.Select(TRUE);
+  OwnedPolygons out;
+  s.polygon.SplitIntoFan(out.list);
+  ASSERT_EQ(out.list.GetCount(), 2);
+  auto* first = static_cast<KPolygon*>(out.list.GetHead());
+  auto* second = static_cast<KPolygon*>(out.list.GetTail());
+  EXPECT_EQ(Corners(*first), (std::vector<const KPoint*>{s[0], s[1], s[2]}));
+  EXPECT_EQ(Corners(*second), (std::vector<const KPoint*>{s[0], s[2], s[3]}));
+  EXPECT_EQ(Corners(s.polygon), (std::vector<const KPoint*>{s[0], s[3], s[4]}));
+  EXPECT_FALSE(first->IsSelected());
+  EXPECT_EQ(first->GetNormal().Length(), 0.0);  // geometry not updated
+}
+
+TEST(PolygonFan, PlanarAndSmallPolygonsStayWhole) {
+  struct Case {
+    std::vector<CVector> corners;
+  } cases[] = {
+      {{CVector(0, 0, 0), CVector(1, 0, 0), CVector(1, 1, 0), CVector(0, 1, 0)}},
+      {{CVector(0, 0, 0), CVector(1, 0, 0), CVector(1, 1, 5)}},
+      {{CVector(0, 0, 0), CVector(1, 0, 0)}},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    Shape s(c.corners);
+    OwnedPolygons out;
+    s.polygon.SplitIntoFan(out.list);
+    EXPECT_TRUE(out.list.IsEmpty()) << "case " << i;
+    EXPECT_EQ(s.polygon.GetPointCount(), int(c.corners.size())) << "case " << i;
+    ++i;
+  }
+}
+
+TEST(PolygonFan, ManyCornersSplitWithoutLimit) {
+  Shape s = RegularPolygon(300);
+  s[150]->SetWorld(CVector(s[150]->GetWorld().x, s[150]->GetWorld().y, 1.0));
+  OwnedPolygons out;
+  s.polygon.SplitIntoFan(out.list);
+  ASSERT_EQ(out.list.GetCount(), 297);
+  std::size_t k = 2;
+  for (POSITION pos = out.list.GetHeadPosition(); pos; ++k) {
+    auto* t = static_cast<KPolygon*>(CObList::GetNext(pos));
+    ASSERT_EQ(Corners(*t), (std::vector<const KPoint*>{s[0], s[k - 1], s[k]})) << k;
+  }
+  EXPECT_EQ(Corners(s.polygon), (std::vector<const KPoint*>{s[0], s[298], s[299]}));
+}
+
+TEST(PolygonRay, PlaneTestRefusesNearlyParallelRays) {
+  Shape s({CVector(0, 0, 2), CVector(0, 1, 2), CVector(1, 1, 2)});  // normal (0, 0, 1), constant 2
+  s.polygon.UpdateGeometry();
+  struct Case {
+    CVector origin, direction;
+    BOOL hit;
+    double t;
+  } cases[] = {
+      {CVector(0, 0, 0), CVector(1, 0, 0.000009), FALSE, 0.000009},  // t holds d
+      {CVector(0, 0, 0), CVector(1, 0, 0.00001), TRUE, 2.0 / 0.00001},
+      {CVector(0, 0, 0), CVector(1, 0, -0.00001), TRUE, -2.0 / 0.00001},
+      {CVector(0, 0, 7), CVector(0, 0, 1), TRUE, -5.0},  // behind the origin: still answered
+      {CVector(3, 4, 7), CVector(0, 0, -1), TRUE, 5.0},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    double t = 123.0;
+    EXPECT_EQ(s.polygon.IntersectPlane(KRay(c.origin, c.direction), t), c.hit) << "case " << i;
+    EXPECT_DOUBLE_EQ(t, c.t) << "case " << i;
+    ++i;
+  }
+}
+
+TEST(PolygonRay, ContainmentInsideOnTheEdgeAndOutside) {
+  // The unit square in z = 0 in two corner orders: the second starts along y, so that the first
+  // fan triangle has a1 = 0 (the other branch of the test).
+  const std::vector<CVector> alongX{CVector(0, 0, 0), CVector(1, 0, 0), CVector(1, 1, 0), CVector(0, 1, 0)};
+  const std::vector<CVector> alongY{CVector(0, 0, 0), CVector(0, 1, 0), CVector(1, 1, 0), CVector(1, 0, 0)};
+  struct Case {
+    const std::vector<CVector>* corners;
+    double x, y;
+    BOOL inside;
+    int triangle;  // k of the fan triangle (P0, Pk-1, Pk) that holds the hit
+    double u, v;
+  } cases[] = {
+      {&alongX, 0.75, 0.25, TRUE, 2, 0.5, 0.25},
+      {&alongX, 0.25, 0.75, TRUE, 3, 0.25, 0.5},
+      {&alongX, 0.5, 0.5, TRUE, 2, 0.0, 0.5},  // on the shared diagonal: the earlier triangle
+      {&alongX, 0.0, 0.0, TRUE, 2, 0.0, 0.0},  // corners and edges are inside
+      {&alongX, 1.0, 1.0, TRUE, 2, 0.0, 1.0},
+      {&alongX, 0.0, 1.0, TRUE, 3, 0.0, 1.0},
+      {&alongX, 0.5, 0.0, TRUE, 2, 0.5, 0.0},
+      {&alongX, 1.0, 0.3, TRUE, 2, 0.7, 0.3},
+      {&alongX, 1.0001, 0.5, FALSE, 0, 0, 0},
+      {&alongX, 0.5, -0.0001, FALSE, 0, 0, 0},
+      {&alongX, -0.5, 0.5, FALSE, 0, 0, 0},
+      {&alongX, 2.0, 2.0, FALSE, 0, 0, 0},
+      {&alongY, 0.25, 0.75, TRUE, 2, 0.5, 0.25},
+      {&alongY, 0.75, 0.25, TRUE, 3, 0.25, 0.5},
+      {&alongY, 0.0, 0.5, TRUE, 2, 0.5, 0.0},
+      {&alongY, 0.5, 0.5, TRUE, 2, 0.0, 0.5},
+      {&alongY, -0.01, 0.5, FALSE, 0, 0, 0},
+      {&alongY, 0.5, 1.01, FALSE, 0, 0, 0},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    Shape s(*c.corners);
+    s.polygon.UpdateGeometry();
+    KHitRecord hit;
+    hit.m_t = -1.0;
+    const KRay ray = Down(c.x, c.y);
+    double t;
+    ASSERT_TRUE(s.polygon.IntersectPlane(ray, t)) << "case " << i;
+    EXPECT_DOUBLE_EQ(t, 5.0) << "case " << i;
+    EXPECT_EQ(s.polygon.ContainsHit(hit, ray, t), c.inside) << "case " << i;
+    if (c.inside) {
+      EXPECT_TRUE(hit.GetPoint().IsEqual(CVector(c.x, c.y, 0), 1e-12)) << "case " << i;
+      EXPECT_EQ(hit.m_t, t) << "case " << i;
+      EXPECT_NEAR(hit.m_u, c.u, 1e-12) << "case " << i;
+      EXPECT_NEAR(hit.m_v, c.v, 1e-12) << "case " << i;
+      EXPECT_EQ(hit.m_first, s[0]) << "case " << i;
+      EXPECT_EQ(hit.m_previous, s[std::size_t(c.triangle - 1)]) << "case " << i;
+      EXPECT_EQ(hit.m_current, s[std::size_t(c.triangle)]) << "case " << i;
+    } else {
+      EXPECT_EQ(hit.m_t, -1.0) << "case " << i;  // untouched
+      EXPECT_EQ(hit.m_first, nullptr) << "case " << i;
+    }
+    ++i;
+  }
+}
+
+TEST(PolygonRay, ContainmentAcrossEachDominantAxis) {
+  struct Case {
+    std::vector<CVector> corners;
+    KRay ray;
+    int axis;
+    BOOL inside;
+  } cases[] = {
+      {{CVector(2, 0, 0), CVector(2, 1, 0), CVector(2, 1, 1)}, KRay(CVector(0, 0.8, 0.2), CVector(1, 0, 0)), 1, TRUE},
+      {{CVector(2, 0, 0), CVector(2, 1, 0), CVector(2, 1, 1)}, KRay(CVector(0, 0.2, 0.8), CVector(1, 0, 0)), 1, FALSE},
+      {{CVector(0, 3, 0), CVector(1, 3, 0), CVector(1, 3, 1)}, KRay(CVector(0.8, 0, 0.2), CVector(0, 1, 0)), 2, TRUE},
+      {{CVector(0, 3, 0), CVector(1, 3, 0), CVector(1, 3, 1)}, KRay(CVector(0.2, 0, 0.8), CVector(0, 1, 0)), 2, FALSE},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    Shape s(c.corners);
+    s.polygon.UpdateGeometry();
+    EXPECT_EQ(s.polygon.GetDominantAxis(), c.axis) << "case " << i;
+    double t;
+    ASSERT_TRUE(s.polygon.IntersectPlane(c.ray, t)) << "case " << i;
+    KHitRecord hit;
+    EXPECT_EQ(s.polygon.ContainsHit(hit, c.ray, t), c.inside) << "case " << i;
+    ++i;
+  }
+}
+
+TEST(PolygonRay, ManyCornersAreTestedToTheLastTriangle) {
+  Shape s = RegularPolygon(300);
+  s.polygon.UpdateGeometry();
+  // The centre of the last fan triangle (P0, P298, P299), a thin sliver along the rim.
+  const CVector p = (s[0]->GetWorld() + s[298]->GetWorld() + s[299]->GetWorld()) / 3.0;
+  KHitRecord hit;
+  EXPECT_TRUE(s.polygon.ContainsHit(hit, Down(p.x, p.y), 5.0));
+  EXPECT_EQ(hit.m_previous, s[298]);
+  EXPECT_EQ(hit.m_current, s[299]);
+  const CVector q = (s[298]->GetWorld() + s[299]->GetWorld()) * (0.5 * 1.001);
+  EXPECT_FALSE(s.polygon.ContainsHit(hit, Down(q.x, q.y), 5.0));
+}
+
+TEST(PolygonRay, InterpolatedNormalWeighsTheTriangleCorners) {
+  KPoint a, b, c;
+  a.SetCameraVector(CVector(1, 0, 0));
+  b.SetCameraVector(CVector(0, 1, 0));
+  c.SetCameraVector(CVector(0, 0, 1));
+  KHitRecord hit;
+  hit.SetBarycentric(0.25, 0.5, &a, &b, &c);
+  EXPECT_TRUE(hit.InterpolateNormal().IsEqual(CVector(0.25, 0.25, 0.5), 1e-15));
+  CVector past;
+  KRay::PointPast(KRay(CVector(1, 1, 1), CVector(0, 0, 1)), 2.0, past);
+  EXPECT_TRUE(past.IsEqual(CVector(1, 1, 3.00001), 1e-15));
+}
+
+// ---- Records ----
+
+TEST(PolygonRecord, BytesFollowTheRecordTable) {
+  KPoint a(1, 2, 3), b(4, 5, 6), c(7, 8, 9);
+  KPolygon p;
+  p.AddPoint(&a);
+  p.AddPoint(&b);
+  p.AddPoint(&c);
+  p.AddPoint(&a);  // a corner used twice is a back-reference
+  p.UpdateGeometry();
+  p.SetMark(5);
+  const auto bytes = Store([&](CArchive& ar) { ar.WriteObject(&p); });
+  // KPolygon takes class index 1 and the polygon 2; KPoint class 3, a 4, b 5, c 6.
+  const auto expected = Bytes()
+                            .NewClass("KPolygon")
+                            .Word(1)
+                            .Word(1)
+                            .Word(4)
+                            .NewClass("KPoint").Word(1).Word(1).Vector(1, 2, 3)
+                            .Word(0x8003).Word(1).Word(1).Vector(4, 5, 6)
+                            .Word(0x8003).Word(1).Word(1).Vector(7, 8, 9)
+                            .Word(4)
+                            .b;
+  EXPECT_EQ(bytes, expected);
+
+  std::unique_ptr<CObject> read;
+  EXPECT_EQ(Load(bytes, [&](CArchive& ar) { read.reset(ar.ReadObject(RUNTIME_CLASS(KPolygon))); }), 0u);
+  auto* q = static_cast<KPolygon*>(read.get());
+  auto corners = Corners(*q);
+  ASSERT_EQ(corners.size(), 4u);
+  EXPECT_EQ(corners[0], corners[3]);  // one shared point
+  EXPECT_TRUE(corners[1]->GetLocal().IsEqual(CVector(4, 5, 6), 0.0));
+  EXPECT_EQ(q->GetNormal().Length(), 0.0);  // derived values are not stored
+  EXPECT_EQ(q->GetMark(), 0);
+  for (std::size_t i = 0; i < 3; ++i) delete corners[i];
+}
+
+TEST(PolygonRecord, LoadingAppendsAndSkipsOtherVersions) {
+  KPoint kept;
+  KPolygon p;
+  p.AddPoint(&kept);
+  std::unique_ptr<KPoint> added;
+  Load(Bytes().Word(1).Word(1).Word(1).NewClass("KPoint").Word(1).Word(1).Vector(1, 1, 1).b,
+       [&](CArchive& ar) { p.Serialize(ar); });
+  ASSERT_EQ(p.GetPointCount(), 2);
+  added.reset(static_cast<KPoint*>(p.GetPoints().GetTail()));
+  EXPECT_EQ(p.GetPoints().GetHead(), &kept);
+
+  KPolygon q;
+  const auto other = Bytes().Word(2).Word(1).Word(0).b;
+  EXPECT_EQ(Load(other, [&](CArchive& ar) { q.Serialize(ar); }), other.size() - 2);
+  EXPECT_EQ(q.GetPointCount(), 0);
+}
+
+TEST(PolygonRecord, AMemberThatIsNotAPointIsADamagedFile) {
+  struct Case {
+    Bytes bytes;
+  } cases[] = {
+      {Bytes().NewClass("KPolygon").Word(1).Word(1).Word(2).NewClass("KPoint").Word(1).Word(1).Vector(0, 0, 0)
+           .NewClass("KLayer")},
+      {Bytes().NewClass("KPolygon").Word(1).Word(1).Word(1).Word(0)},  // null corner
+      {Bytes().NewClass("KPolygon").Word(1).Word(1).Word(1).Word(2)},  // the polygon itself
+      {Bytes().NewClass("KPolygon").Word(1).Word(1).Word(1).NewClass("KVector")},  // unknown class
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    std::unique_ptr<CObject> read;
+    EXPECT_EQ(LoadFailure(c.bytes.b, [&](CArchive& ar) { read.reset(ar.ReadObject(RUNTIME_CLASS(KPolygon))); }),
+              CArchiveException::badClass)
+        << "case " << i;
+    EXPECT_EQ(read, nullptr) << "case " << i;
+    ++i;
+  }
+}
+
+TEST(PolygonRecord, PointsMadeByAGoodRecordGoToTheLoadScope) {
+  const auto bytes = Bytes()
+                         .Word(1).Word(1).Word(3)
+                         .NewClass("KPoint").Word(1).Word(1).Vector(1, 0, 0)
+                         .Word(0x8001).Word(1).Word(1).Vector(2, 0, 0)
+                         .Word(2)
+                         .b;
+  KPolygon p;
+  KPointLoadScope scope;
+  Load(bytes, [&](CArchive& ar) { p.Serialize(ar); });
+  ASSERT_EQ(scope.GetPoints().size(), 2u);  // the back-reference is not a new point
+  EXPECT_EQ(scope.GetPoints()[0], p.GetPoints().GetHead());
+  scope.DeleteAll();
+}
+
+// ---- Properties ----
+
+TEST(PolygonProperties, SheetShowsThePointCount) {
+  std::vector<KInfoSheet> shown;
+  KInfoSheetRunner old = SetInfoSheetRunner([&](const KInfoSheet& s) { shown.push_back(s); });
+  Shape s({CVector(0, 0, 0), CVector(1, 0, 0), CVector(1, 1, 0), CVector(0, 1, 0)});
+  EXPECT_FALSE(s.polygon.ShowProperties());
+  SetInfoSheetRunner(old);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, CString("Polygon Properties"));
+  EXPECT_EQ(shown[0].helpContext, 1004);
+  EXPECT_EQ(shown[0].lines, (std::vector<CString>{"Points\t4"}));
+  EXPECT_TRUE(s.polygon.CanSelectComponents() && s.polygon.HasProperties());
+  EXPECT_FALSE(s.polygon.CanMove() || s.polygon.CanRotate() || s.polygon.CanScale() || s.polygon.HasInfo());
+}
