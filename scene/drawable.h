@@ -25,7 +25,7 @@ class KDrawable : public CObject {
 
   void Serialize(CArchive& ar) override;
 
-  // The operations below keep the order of the design's table; each says its base behaviour.
+  // The contract in its declaration order; each comment gives the base behaviour.
   virtual CString GetName() const;                                   // empty
   virtual void UpdateGeometry();                                     // nothing
   virtual BOOL Intersect(KHitRecord& hit, int context);              // FALSE

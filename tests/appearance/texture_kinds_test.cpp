@@ -23,6 +23,24 @@ bool IsRegisteredKind(const KTextureKind& kind) {
 bool Finite(const CVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
+TEST(TextureKinds, EachKindIsCreatableWithItsName) {
+  for (const KTextureKind& kind : kTextureKinds) {
+    const CRuntimeClass* cls = CRuntimeClass::FromName(kind.className);
+    ASSERT_NE(cls, nullptr) << kind.className << " is not registered";
+    EXPECT_EQ(cls->m_wSchema, 0) << kind.className;
+    EXPECT_EQ(cls->m_pBaseClass, RUNTIME_CLASS(KTexture)) << kind.className << " derives directly from KTexture";
+    std::unique_ptr<KTexture> texture(CreateTextureByName(kind.className));
+    ASSERT_NE(texture, nullptr) << kind.className;
+    const CString name = texture->GetName();
+    const CString expected(kind.displayName);
+    // The bitmap's name goes on with its image file name.
+    EXPECT_EQ(name.Left(expected.GetLength()), expected) << kind.className;
+    if (expected != CString("Bitmap ")) {
+      EXPECT_EQ(name, expected) << kind.className;
+    }
+  }
+}
+
 TEST(TextureKinds, MaterialOfEveryKindRoundTripsAndEvaluatesAtAHit) {
   TempDir dir;
   const std::string path = dir / "ALLKINDS.MAT";

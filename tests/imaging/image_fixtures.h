@@ -100,6 +100,35 @@ inline void WriteBytes(const std::string& path, const void* data, std::size_t n)
   out.write(static_cast<const char*>(data), std::streamsize(n));
 }
 
+// A 24-bit BMP file written by hand: pixel (x, y) from the top = f(x, y).
+template <typename F>
+void WriteBmp24(const std::string& path, int w, int h, F f) {
+  const std::size_t row = DibRowBytes(std::size_t(w), 24);
+  std::vector<BYTE> file(54 + row * std::size_t(h), 0);
+  auto put32 = [&](std::size_t at, DWORD v) {
+    for (int i = 0; i < 4; ++i) file[at + std::size_t(i)] = BYTE(v >> (8 * i));
+  };
+  file[0] = 'B';
+  file[1] = 'M';
+  put32(2, DWORD(file.size()));
+  put32(10, 54);
+  BITMAPINFOHEADER hd;
+  hd.biWidth = w;
+  hd.biHeight = h;
+  hd.biBitCount = 24;
+  hd.biSizeImage = DWORD(row * std::size_t(h));
+  WriteDibHeader(file.data() + 14, hd);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const Rgb c = f(x, y);
+      BYTE* p = file.data() + 54 + std::size_t(h - 1 - y) * row + 3 * std::size_t(x);
+      p[0] = BYTE(c.b);
+      p[1] = BYTE(c.g);
+      p[2] = BYTE(c.r);
+    }
+  WriteBytes(path, file.data(), file.size());
+}
+
 inline bool HaveGm() { return std::system("gm version > /dev/null 2>&1") == 0; }
 
 }  // namespace imaging_test

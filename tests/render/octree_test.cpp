@@ -406,7 +406,9 @@ TEST(OctreeWalk, PolygonOfManyVertices) {
     KHitRecord hit;
     const BOOL found = tree.FindNearestHit(hit, MakeRay(c.origin, CVector(0, 0, 1)), 1e14, nullptr);
     EXPECT_EQ(found != FALSE, c.found) << "case " << i;
-    if (found) EXPECT_EQ(hit.m_polygon, disk) << "case " << i;
+    if (found) {
+      EXPECT_EQ(hit.m_polygon, disk) << "case " << i;
+    }
     ++i;
   }
 }

@@ -28,6 +28,19 @@ struct Surface {
   WORD phong = 0;
 };
 
+inline Surface Paint(const KColor& color, const KColor& specular = KColor(), const KColor& reflect = KColor(),
+                     const KColor& filter = KColor(), double hardness = 10.0, double index = 1.0, WORD phong = 0) {
+  Surface s;
+  s.color = color;
+  s.specular = specular;
+  s.reflect = reflect;
+  s.filter = filter;
+  s.hardness = hardness;
+  s.index = index;
+  s.phong = phong;
+  return s;
+}
+
 // A workspace's object list with its forms, lights and cameras, owned here. Layers get a
 // material document of their own, made by their link as a render would.
 class Scene {

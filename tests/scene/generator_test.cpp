@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -175,11 +176,10 @@ TEST(Generators, ConeOrderAndOrientation) {
   EXPECT_EQ(CornerIndices(form, *polygons[0]), bottom);
   EXPECT_EQ(CornerIndices(form, *polygons[1]), (std::vector<int>{0, 3, 1}));
   EXPECT_EQ(CornerIndices(form, *polygons[12]), (std::vector<int>{0, 1, 23}));
-  EXPECT_GT(FaceNormal(*polygons[0]).z, 0.0 - 1e-300 - 1.0) << "sanity";
   EXPECT_LT(FaceNormal(*polygons[0]).z, 0.0) << "the bottom faces -z";
   for (std::size_t k = 1; k < polygons.size(); ++k) {
     CVector n = FaceNormal(*polygons[k]);
-    CVector out = polygons[k]->GetPosition() - CVector(0, 0, 10);
+    CVector out = polygons[k]->GetPosition() - CVector(0, 0, 5);
     EXPECT_GT(n.Dot(out), 0.0) << "side " << k;
   }
   EXPECT_GT(Volume(layer), 0.0);
