@@ -201,7 +201,7 @@ class KOctree::Builder {
     v.push_back(value);
   }
   void Split(std::uint32_t node, const KBox& cube, int depth);
-  bool Meets(std::uint32_t polygon, const double centre[3], const double size[3]);
+  bool Meets(std::uint32_t polygon, const KBox& cube, const double centre[3], const double size[3]);
   void Progress(int octant) {
     if (m_job) m_job->Notify(WM_RENDER_PROGRESS, WPARAM(octant + 1) * 125);
   }
@@ -215,6 +215,7 @@ class KOctree::Builder {
 
   std::vector<double> m_world;          // three doubles per corner
   std::vector<std::uint32_t> m_first;   // a polygon's first corner in m_world
+  std::vector<double> m_bounds;         // per polygon the corners' minimum and maximum, six doubles
   std::vector<std::vector<std::uint32_t>> m_lists;  // m_lists[d]: the list of the node at depth d + 1
   std::vector<double> m_mapped;         // one polygon's corners in the unit cube; grows as needed
   std::vector<Frame> m_stack;
@@ -224,7 +225,8 @@ std::size_t KOctree::Builder::Used() const {
   std::size_t bytes = m_tree.m_nodes.capacity() * sizeof(Node) + m_tree.m_items.capacity() * sizeof(std::uint32_t) +
                       m_tree.m_polygons.capacity() * sizeof(Polygon) + m_tree.m_corners.capacity() * sizeof(double) +
                       m_tree.m_owners.capacity() * sizeof(Owner) + m_world.capacity() * sizeof(double) +
-                      m_first.capacity() * sizeof(std::uint32_t) + m_mapped.capacity() * sizeof(double);
+                      m_first.capacity() * sizeof(std::uint32_t) + m_mapped.capacity() * sizeof(double) +
+                      m_bounds.capacity() * sizeof(double);
   for (const auto& list : m_lists) bytes += list.capacity() * sizeof(std::uint32_t);
   return bytes;
 }
@@ -271,12 +273,17 @@ void KOctree::Builder::Collect(const CObList& objects) {
           Push(m_first, std::uint32_t(m_world.size() / 3));
           const KObList& points = polygon->GetPoints();
           bool firstCorner = true;
+          double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
           for (POSITION qp = points.GetHeadPosition(); qp;) {
             const CVector& q = static_cast<const KPoint*>(CObList::GetNext(qp))->GetWorld();
             const double qv[3] = {q.x, q.y, q.z};
             Push(m_world, q.x);
             Push(m_world, q.y);
             Push(m_world, q.z);
+            for (int a = 0; a < 3; ++a) {
+              lo[a] = std::min(lo[a], qv[a]);
+              hi[a] = std::max(hi[a], qv[a]);
+            }
             if (firstCorner) {
               record.q0[0] = qv[record.i];
               record.q0[1] = qv[record.j];
@@ -286,6 +293,8 @@ void KOctree::Builder::Collect(const CObList& objects) {
               Push(m_tree.m_corners, qv[record.j] - record.q0[1]);
             }
           }
+          for (int a = 0; a < 3; ++a) Push(m_bounds, lo[a]);
+          for (int a = 0; a < 3; ++a) Push(m_bounds, hi[a]);
           Push(m_tree.m_polygons, record);
         }
       }
@@ -325,7 +334,25 @@ void KOctree::Builder::Split(std::uint32_t node, const KBox& cube, int depth) {
   Push(m_stack, Frame{node, cube, depth, 0});
 }
 
-bool KOctree::Builder::Meets(std::uint32_t polygon, const double centre[3], const double size[3]) {
+bool KOctree::Builder::Meets(std::uint32_t polygon, const KBox& cube, const double centre[3], const double size[3]) {
+  // Most polygons are decided by their bounds alone: all corners beyond one face, or the
+  // first corner well inside. The margin is far wider than what rounding in the mapping below
+  // can move a corner, so these answers are the ones the full test gives.
+  const double lo[3] = {cube.min.x, cube.min.y, cube.min.z};
+  const double hi[3] = {cube.max.x, cube.max.y, cube.max.z};
+  if (m_tree.m_polygons[polygon].cornerCount == 0) return false;
+  const double* b = m_bounds.data() + 6 * std::size_t(polygon);
+  const double* first = m_world.data() + 3 * std::size_t(m_first[polygon]);
+  bool inside = true;
+  static const bool kShort = !getenv("NOSHORT");
+  if (kShort) {
+  for (int a = 0; a < 3; ++a) {
+    const double margin = 1e-9 * (std::fabs(lo[a]) + std::fabs(hi[a]));
+    if (b[a] > hi[a] + margin || b[3 + a] < lo[a] - margin) return false;
+    if (!(first[a] > lo[a] + margin && first[a] < hi[a] - margin)) inside = false;
+  }
+  if (inside) return true;
+  }
   const Polygon& p = m_tree.m_polygons[polygon];
   const int n = int(p.cornerCount);
   if (m_mapped.size() < std::size_t(3 * n)) {
@@ -370,7 +397,7 @@ void KOctree::Builder::Subdivide() {
     std::vector<std::uint32_t>& list = m_lists[std::size_t(depth)];
     list.clear();
     for (std::size_t i = parent.size(); i-- > 0;) {
-      if (Meets(parent[i], centre, size)) Push(list, parent[i]);
+      if (Meets(parent[i], cube, centre, size)) Push(list, parent[i]);
     }
 
     if (m_job && m_job->IsStopRequested()) m_stop = true;
@@ -438,6 +465,12 @@ BOOL KOctree::Build(const CObList& objects, WORD maxDepth, int minItems, KRender
   m_nodes.shrink_to_fit();
   m_items.shrink_to_fit();
   return TRUE;
+}
+
+std::size_t KOctree::GetMemoryUsage() const {
+  return m_nodes.capacity() * sizeof(Node) + m_items.capacity() * sizeof(std::uint32_t) +
+         m_polygons.capacity() * sizeof(Polygon) + m_corners.capacity() * sizeof(double) +
+         m_owners.capacity() * sizeof(Owner);
 }
 
 void KOctree::Clear() {

@@ -82,6 +82,8 @@ class KOctree {
   const KBox& GetBox() const { return m_box; }
   // Cells made, 8 per split (what the build added to "Octree Size").
   DWORD GetSize() const { return m_size; }
+  // Bytes held by the tree's arrays.
+  std::size_t GetMemoryUsage() const;
 
   // Nodes: 0 is the root; a branch's children are GetChild(node, 0..7).
   int GetNodeCount() const { return int(m_nodes.size()); }

@@ -251,6 +251,44 @@ TEST(ReadFileIntoDIB, TruncatedFilesGiveNull) {
   }
 }
 
+// Every byte of the fixtures spoilt in turn: each read gives null or a well-formed DIB.
+TEST(ReadFileIntoDIB, DamagedFilesNeverGiveBadDibs) {
+  TempFolder tmp;
+  const char* names[] = {"rgb5x3.bmp", "rgb5x3.tga", "rgb5x3.pcx", "rgb5x3.tif", "rgb5x3.jpg",
+                         "pal3x2.bmp", "pal5x3.pcx", "grey5x3.jpg", "cmyk3x2.tif", "alpha3x2.tga"};
+  int reads = 0, refused = 0;
+  for (const char* name : names) {
+    const std::vector<char> original = ReadBytes(ImagePath(name));
+    for (std::size_t at = 0; at < original.size(); ++at)
+      for (char spoil : {char(0x00), char(0xFF), char(0x80)}) {
+        if (original[at] == spoil) continue;
+        std::vector<char> bytes = original;
+        bytes[at] = spoil;
+        const std::string path = tmp.File(std::string("x-") + name);
+        WriteBytes(path, bytes.data(), bytes.size());
+        DibPtr dib = Read(path);
+        ++reads;
+        if (!dib) {
+          ++refused;
+          continue;
+        }
+        const BITMAPINFOHEADER h = ReadDibHeader(dib.get());
+        ASSERT_TRUE(IsSupportedDibHeader(h)) << name << " byte " << at;
+        ASSERT_TRUE(h.biBitCount == 8 || h.biBitCount == 24) << name << " byte " << at;
+        ASSERT_LE(std::int64_t(h.biWidth) * h.biHeight, kMaxImagePixels) << name << " byte " << at;
+        ASSERT_EQ(h.biSizeImage, DibRowBytes(std::size_t(h.biWidth), h.biBitCount) * std::size_t(h.biHeight))
+            << name << " byte " << at;
+        // The whole block is there to be read.
+        unsigned sum = 0;
+        for (LONG y = 0; y < h.biHeight; ++y)
+          for (LONG x = 0; x < h.biWidth; ++x) sum += DibPixelColor(dib.get(), Bits(dib.get()), x, y) & 1;
+        (void)sum;
+      }
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(reads, refused);
+}
+
 namespace {
 
 void PutLe16(std::string& s, unsigned v) {

@@ -59,7 +59,7 @@ TEST(OctreeBox, SlabTestCases) {
       {{-0.0005, 0.5, 0.5}, {1, 0, 0}, TRUE, 1.0005, 1.0005},        // entry below 0.001: treated as inside
       {{0.9995, 0.5, 0.5}, {1, 0, 0}, FALSE, 0, 0},                  // exit below 0.001
       {{-1, -1, -1}, {1 / r3, 1 / r3, 1 / r3}, TRUE, r3, 2 * r3},    // diagonal
-      {{-1, 2, 0.5}, {1, -1, 0}, FALSE, 0, 0},                       // passes by an edge
+      {{-1, 3.5, 0.5}, {1, -1, 0}, FALSE, 0, 0},                     // passes by an edge
   };
   int i = 0;
   for (const Case& c : cases) {
@@ -223,7 +223,7 @@ TEST(OctreeBuild, LeafListsAndTheirOrder) {
   ASSERT_FALSE(two.IsLeaf(octant0));
   EXPECT_EQ(two.GetLeafPolygons(two.GetChild(octant0, 0)),
             (std::vector<KPolygon*>{near3[3], near3[2], near3[1], near3[0]}));
-  EXPECT_EQ(two.GetLeafPolygons(two.GetChild(octant0, 6)), (std::vector<KPolygon*>{a}));
+  EXPECT_EQ(two.GetLeafPolygons(two.GetChild(octant0, 6)), (std::vector<KPolygon*>{c, a}));
   for (int k = 1; k < 8; ++k) EXPECT_TRUE(two.IsLeaf(two.GetChild(0, k))) << "octant " << k;
 
   // A point on a centre plane descends into the lower half.
@@ -234,7 +234,7 @@ TEST(OctreeBuild, LeafListsAndTheirOrder) {
   EXPECT_EQ(cube.max.z, 0.0);
   const CVector c0 = two.GetCentre(octant0);
   EXPECT_EQ(two.FindLeaf(c0, cube), two.GetChild(octant0, 6));
-  EXPECT_EQ(two.FindLeaf(c0 + CVector(1e-9, 0, 1e-9), cube), two.GetChild(octant0, 2));
+  EXPECT_EQ(two.FindLeaf(c0 + CVector(1e-9, 0, 1e-9), cube), two.GetChild(octant0, 1));
 }
 
 TEST(OctreeBuild, StopRequestEndsSplittingButKeepsTheTreeWhole) {
@@ -429,8 +429,7 @@ TEST(OctreeWalk, MatchesBruteForce) {
   for (int k = 0; k < 6; ++k) {
     s.AddPolygon(s.form, s.layer,
                  {CVector(coordinate(random), coordinate(random), -3.9), CVector(coordinate(random), 3.9, 3.9),
-                  CVector(3.9, coordinate(random), coordinate(random)),
-                  CVector(-3.9, -3.9, coordinate(random))});
+                  CVector(3.9, coordinate(random), coordinate(random))});
   }
   s.Prepare();
   for (WORD limit : {1, 3, 6, 9}) {

@@ -94,7 +94,8 @@ TEST(Tracer, SmoothShadingInterpolatesVertexNormals) {
     KPolygon* triangle = s.AddPolygon(form, layer, {CVector(0, 0, 0), CVector(0, 4, 0), CVector(4, 0, 0)});
     s.AddPoint(form, CVector(0, 0, 5));
     s.AddLight(CVector(1, 1, 10));
-    s.Prepare();
+    Render r(s);
+    // Vertex normals of our own, after the render's preparation.
     KPoint* corners[3];
     POSITION pos = triangle->GetPoints().GetHeadPosition();
     for (KPoint*& corner : corners) corner = static_cast<KPoint*>(CObList::GetNext(pos));
@@ -102,7 +103,6 @@ TEST(Tracer, SmoothShadingInterpolatesVertexNormals) {
     corners[0]->SetCameraVector(CVector(0, 0, 1));
     corners[1]->SetCameraVector(CVector(0, h, h));
     corners[2]->SetCameraVector(CVector(h, 0, h));
-    Render r(s);
     CVector n(0.25 * h, 0.25 * h, 0.5 + 0.5 * h);
     n.Normalize();
     const double expected = phong ? 200 * n.z : 200;

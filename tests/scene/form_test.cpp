@@ -13,6 +13,7 @@
 #include "platform/core/dc.h"
 #include "platform/core/file.h"
 #include "platform/core/message_box.h"
+#include "scene/camera.h"
 #include "scene/form.h"
 #include "scene/viewtran.h"
 
@@ -610,4 +611,40 @@ TEST(Form, InfoLinesAndLevels) {
   KObject master;
   form.SetMaster(&master);
   EXPECT_FALSE(form.CanEnterLevel(1, 0));
+}
+
+TEST(Form, CameraViewDrawLeavesCameraSpacePositions) {
+  KObject form;
+  form.SetPosition(CVector(0, 5, 0));
+  form.AddCone(3, 4, 6, TRUE);
+  KCamera camera;
+  camera.SetLookAt(CVector(0, 0, 0));
+  camera.SetUpPoint(CVector(50, 0, 10));
+  camera.SetPosition(CVector(50, 0, 0));
+  camera.ComputeBasis();
+  KViewTran view;
+  view.SetViewType(kViewCamera);
+  view.SetClientRect(RECT{0, 0, 400, 300});
+  view.SetCamera(&camera);
+  CRecordingDC dc;
+  form.Draw(view, dc, 1, 0);
+  for (POSITION pos = form.GetPoints().GetHeadPosition(); pos;) {
+    auto* p = static_cast<KPoint*>(CObList::GetNext(pos));
+    EXPECT_TRUE(p->GetCameraVector().IsEqual(camera.WorldToCamera(p->GetWorld()), 0.0));
+  }
+}
+
+TEST(Form, LinksOfEveryLayerLoadAndUnload) {
+  TempDir dir;
+  ScopedProgramFolder prog(dir / "Prog");
+  KObject form;
+  form.AddDisk(1, 3, FALSE);
+  form.AddPlane(1, 1, 1, 1);
+  ScopedMessageBoxAnswerer answerer;
+  form.LoadLinks();
+  const CString missing = "Unable to load " + CString((dir / "Prog/OBJSTORE/MATERIAL.MAT").c_str()) + ".  Using defaults.";
+  EXPECT_EQ(answerer.Texts(), (std::vector<CString>{missing, missing}));
+  for (int i = 0; i < 2; ++i) EXPECT_NE(LayerAt(form, i)->GetMaterialLink().GetDocument(), nullptr) << i;
+  form.UnloadLinks();
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(LayerAt(form, i)->GetMaterialLink().GetDocument(), nullptr) << i;
 }
