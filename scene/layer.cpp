@@ -1,6 +1,8 @@
 // KLayer: its record, its polygons' geometry and drawing, its material link and its properties data.
 #include "scene/layer.h"
 
+#include <unordered_set>
+
 #include "platform/core/archive.h"
 #include "scene/filename.h"
 
@@ -41,6 +43,19 @@ void KLayer::Serialize(CArchive& ar) {
     KPointLoadScope created;
     try {
       m_polygons.SerializeOf(ar, RUNTIME_CLASS(KPolygon));
+      // The layer owns its polygons: one named twice (a back-reference in a damaged
+      // stream) would be freed twice, so the repeat is dropped and the read refused.
+      std::unordered_set<CObject*> seen;
+      bool repeated = false;
+      for (POSITION pos = m_polygons.GetHeadPosition(); pos;) {
+        POSITION at = pos;
+        CObject* member = CObList::GetNext(pos);
+        if (!seen.insert(member).second) {
+          m_polygons.RemoveAt(at);
+          repeated = true;
+        }
+      }
+      if (repeated) AfxThrowArchiveException(CArchiveException::badIndex);
       m_materialLink.Serialize(ar);
     } catch (...) {
       created.DeleteAll();

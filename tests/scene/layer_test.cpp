@@ -170,10 +170,26 @@ TEST(LayerRecord, DamagedRecordsAreRefusedAndFreed) {
   const std::size_t third = 12 + 8 + 148 + 2 + 2 + 14 + 4 + 2 + 40 + 30;
   layerAsCorner[third] = 2;
   layerAsCorner[third + 1] = 0;
+  // The polygon list names its one polygon (index 4) twice.
+  auto polygonTwice = Bytes()
+                          .NewClass("KLayer").Word(1).String("Layer")
+                          .Word(1).Word(1).Vector(0, 0, 0).Vector(0, 0, 0).Vector(1, 1, 1)
+                          .Vector(0, 0, 0).Vector(0, 0, 0).Vector(50, 50, 50)
+                          .Word(1)
+                          .Word(2)
+                          .NewClass("KPolygon").Word(1).Word(1)
+                          .Word(3)
+                          .NewClass("KPoint").Word(1).Word(1).Vector(0, 0, 0)
+                          .Word(0x8005).Word(1).Word(1).Vector(1, 0, 0)
+                          .Word(0x8005).Word(1).Word(1).Vector(1, 1, 0)
+                          .Word(4)
+                          .String("MATERIAL.MAT")
+                          .b;
   struct Case {
     const std::vector<BYTE>* bytes;
     int cause;
   } cases[] = {
+      {&polygonTwice, CArchiveException::badIndex},
       {&truncated, CArchiveException::endOfFile},
       {&cutInPoints, CArchiveException::endOfFile},
       {&pointForPolygon, CArchiveException::badClass},
