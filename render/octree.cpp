@@ -223,7 +223,8 @@ class KOctree::Builder {
 
 std::size_t KOctree::Builder::Used() const {
   std::size_t bytes = m_tree.m_nodes.capacity() * sizeof(Node) + m_tree.m_items.capacity() * sizeof(std::uint32_t) +
-                      m_tree.m_polygons.capacity() * sizeof(Polygon) + m_tree.m_corners.capacity() * sizeof(double) +
+                      m_tree.m_polygons.capacity() * sizeof(Polygon) + m_tree.m_planes.capacity() * sizeof(Plane) +
+                      m_tree.m_corners.capacity() * sizeof(double) +
                       m_tree.m_owners.capacity() * sizeof(Owner) + m_world.capacity() * sizeof(double) +
                       m_first.capacity() * sizeof(std::uint32_t) + m_mapped.capacity() * sizeof(double) +
                       m_bounds.capacity() * sizeof(double);
@@ -344,15 +345,12 @@ bool KOctree::Builder::Meets(std::uint32_t polygon, const KBox& cube, const doub
   const double* b = m_bounds.data() + 6 * std::size_t(polygon);
   const double* first = m_world.data() + 3 * std::size_t(m_first[polygon]);
   bool inside = true;
-  static const bool kShort = !getenv("NOSHORT");
-  if (kShort) {
   for (int a = 0; a < 3; ++a) {
     const double margin = 1e-9 * (std::fabs(lo[a]) + std::fabs(hi[a]));
     if (b[a] > hi[a] + margin || b[3 + a] < lo[a] - margin) return false;
     if (!(first[a] > lo[a] + margin && first[a] < hi[a] - margin)) inside = false;
   }
   if (inside) return true;
-  }
   const Polygon& p = m_tree.m_polygons[polygon];
   const int n = int(p.cornerCount);
   if (m_mapped.size() < std::size_t(3 * n)) {
@@ -446,6 +444,9 @@ void KOctree::Builder::Reorder() {
   }
   m_tree.m_polygons.swap(polygons);
   m_tree.m_corners.swap(corners);
+  Reserve(m_tree.m_planes, count);
+  for (const Polygon& p : m_tree.m_polygons)
+    m_tree.m_planes.push_back(Plane{{p.normal[0], p.normal[1], p.normal[2]}, p.plane});
 }
 
 BOOL KOctree::Build(const CObList& objects, WORD maxDepth, int minItems, KRenderJob* job) {
@@ -469,8 +470,8 @@ BOOL KOctree::Build(const CObList& objects, WORD maxDepth, int minItems, KRender
 
 std::size_t KOctree::GetMemoryUsage() const {
   return m_nodes.capacity() * sizeof(Node) + m_items.capacity() * sizeof(std::uint32_t) +
-         m_polygons.capacity() * sizeof(Polygon) + m_corners.capacity() * sizeof(double) +
-         m_owners.capacity() * sizeof(Owner);
+         m_polygons.capacity() * sizeof(Polygon) + m_planes.capacity() * sizeof(Plane) +
+         m_corners.capacity() * sizeof(double) + m_owners.capacity() * sizeof(Owner);
 }
 
 void KOctree::Clear() {
@@ -478,6 +479,7 @@ void KOctree::Clear() {
   std::vector<Node>().swap(m_nodes);
   std::vector<std::uint32_t>().swap(m_items);
   std::vector<Polygon>().swap(m_polygons);
+  std::vector<Plane>().swap(m_planes);
   std::vector<double>().swap(m_corners);
   std::vector<Owner>().swap(m_owners);
   m_size = 0;

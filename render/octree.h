@@ -136,6 +136,11 @@ class KOctree {
     std::uint32_t count;
     std::uint32_t pad;
   };
+  // The plane test's values, apart from the rest so a leaf's scan reads them densely.
+  struct Plane {
+    double normal[3];
+    double plane;
+  };
   struct Polygon {
     double normal[3];
     double plane;
@@ -164,6 +169,7 @@ class KOctree {
   std::vector<Node> m_nodes;
   std::vector<std::uint32_t> m_items;
   std::vector<Polygon> m_polygons;
+  std::vector<Plane> m_planes;  // per polygon, as in m_polygons
   std::vector<double> m_corners;
   std::vector<Owner> m_owners;
   DWORD m_size = 0;
@@ -291,14 +297,14 @@ KOctree::WalkResult KOctree::Walk(const KRay& ray, double limit, KWalkCounters& 
     const std::uint32_t* item = m_items.data() + n.first;
     const std::uint32_t* itemEnd = item + n.count;
     for (; item != itemEnd; ++item) {
-      const Polygon& p = m_polygons[*item];
+      const Plane& p = m_planes[*item];
       const double dn = p.normal[0] * d[0] + p.normal[1] * d[1] + p.normal[2] * d[2];
       if (std::fabs(dn) < 0.00001) continue;
       const double t = (p.plane - (p.normal[0] * o[0] + p.normal[1] * o[1] + p.normal[2] * o[2])) / dn;
       if (!(t >= 0.00001 && t < leafLimit)) continue;
       ++counters.polygonHitTests;
       const double point[3] = {o[0] + d[0] * t, o[1] + d[1] * t, o[2] + d[2] * t};
-      if (!Inside(p, point, hit)) continue;
+      if (!Inside(m_polygons[*item], point, hit)) continue;
       ++counters.polygonHits;
       hit.polygon = *item;
       hit.t = t;

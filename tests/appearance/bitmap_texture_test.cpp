@@ -98,7 +98,9 @@ TEST(BitmapTexture, DefaultsAndName) {
   EXPECT_TRUE(t.ModifiesNormal());
   t.m_imageFileName.SetName("TEXTURES\\Brick.pcx");
   EXPECT_EQ(t.GetName(), CString("Bitmap TEXTURES\\Brick.pcx"));
-  EXPECT_EQ(CreateTextureByName("KBitmapTexture")->GetRuntimeClass(), RUNTIME_CLASS(KBitmapTexture));
+  std::unique_ptr<KTexture> created(CreateTextureByName("KBitmapTexture"));
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(created->GetRuntimeClass(), RUNTIME_CLASS(KBitmapTexture));
 }
 
 // Flags in the order colour, reflect, filter, normal; repetitions horizontal then vertical.

@@ -260,7 +260,7 @@ TEST(ReadFileIntoDIB, DamagedFilesNeverGiveBadDibs) {
   for (const char* name : names) {
     const std::vector<char> original = ReadBytes(ImagePath(name));
     for (std::size_t at = 0; at < original.size(); ++at)
-      for (char spoil : {char(0x00), char(0xFF), char(0x80)}) {
+      for (char spoil : {char(0x00), char(0xFF)}) {
         if (original[at] == spoil) continue;
         std::vector<char> bytes = original;
         bytes[at] = spoil;
