@@ -169,6 +169,10 @@ std::size_t DefaultMemoryLimit() {
   return std::size_t(pages) / 2 * std::size_t(pageSize);
 }
 
+// The tree numbers its nodes, items and corners in 32 bits; a tree that would outgrow them
+// fails like one that runs out of memory.
+constexpr std::size_t kMaxIndex = std::numeric_limits<std::uint32_t>::max() - 8;
+
 }  // namespace
 
 // The state of one build: the per-polygon corners in world space, the item lists of the
@@ -258,15 +262,15 @@ void KOctree::Builder::Collect(const CObList& objects) {
           KPolygon* polygon = static_cast<KPolygon*>(CObList::GetNext(pp));
           Polygon record{};
           const CVector& normal = polygon->Normal();
-          record.normal[0] = normal.x;
-          record.normal[1] = normal.y;
-          record.normal[2] = normal.z;
-          record.plane = polygon->GetPlaneConstant();
+          Push(m_tree.m_planes, Plane{{normal.x, normal.y, normal.z}, polygon->GetPlaneConstant()});
           switch (polygon->GetDominantAxis()) {
             case 1: record.i = 1; record.j = 2; break;
             case 2: record.i = 0; record.j = 2; break;
             default: record.i = 0; record.j = 1; break;
           }
+          if (m_tree.m_corners.size() > kMaxIndex || m_world.size() / 3 > kMaxIndex ||
+              m_tree.m_polygons.size() > kMaxIndex)
+            throw std::bad_alloc();
           record.owner = owner;
           record.polygon = polygon;
           record.corners = std::uint32_t(m_tree.m_corners.size());
@@ -317,6 +321,7 @@ void KOctree::Builder::Collect(const CObList& objects) {
 }
 
 void KOctree::Builder::Split(std::uint32_t node, const KBox& cube, int depth) {
+  if (m_tree.m_nodes.size() > kMaxIndex) throw std::bad_alloc();
   const std::uint32_t child = std::uint32_t(m_tree.m_nodes.size());
   Reserve(m_tree.m_nodes, m_tree.m_nodes.size() + 8);
   for (int k = 0; k < 8; ++k) m_tree.m_nodes.push_back(Node{{0.0, 0.0, 0.0}, 0, 0, 0, 0});
@@ -364,7 +369,8 @@ bool KOctree::Builder::Meets(std::uint32_t polygon, const KBox& cube, const doub
     mapped[k + 1] = (world[k + 1] - centre[1]) / size[1];
     mapped[k + 2] = (world[k + 2] - centre[2]) / size[2];
   }
-  const double normal[3] = {p.normal[0] * size[0], p.normal[1] * size[1], p.normal[2] * size[2]};
+  const double* n0 = m_tree.m_planes[polygon].normal;
+  const double normal[3] = {n0[0] * size[0], n0[1] * size[1], n0[2] * size[2]};
   return PolygonIntersectsCube(n, mapped, normal, 0, 0) != 0;
 }
 
@@ -402,6 +408,7 @@ void KOctree::Builder::Subdivide() {
     if (depth < int(m_maxDepth) && !m_stop && list.size() > std::size_t(std::max(m_minItems, 0))) {
       Split(child, cube, depth + 1);
     } else {
+      if (m_tree.m_items.size() + list.size() > kMaxIndex) throw std::bad_alloc();
       Node& leaf = m_tree.m_nodes[child];
       leaf.first = std::uint32_t(m_tree.m_items.size());
       leaf.count = std::uint32_t(list.size());
@@ -431,8 +438,10 @@ void KOctree::Builder::Reorder() {
     if (number[i] == none) order.push_back(i);
 
   std::vector<Polygon> polygons;
+  std::vector<Plane> planes;
   std::vector<double> corners;
   Reserve(polygons, count);
+  Reserve(planes, count);
   Reserve(corners, m_tree.m_corners.size());
   for (std::uint32_t old : order) {
     Polygon p = m_tree.m_polygons[old];
@@ -441,12 +450,11 @@ void KOctree::Builder::Reorder() {
     const std::size_t values = p.cornerCount > 1 ? 2 * std::size_t(p.cornerCount - 1) : 0;
     corners.insert(corners.end(), m_tree.m_corners.begin() + from, m_tree.m_corners.begin() + from + values);
     polygons.push_back(p);
+    planes.push_back(m_tree.m_planes[old]);
   }
   m_tree.m_polygons.swap(polygons);
   m_tree.m_corners.swap(corners);
-  Reserve(m_tree.m_planes, count);
-  for (const Polygon& p : m_tree.m_polygons)
-    m_tree.m_planes.push_back(Plane{{p.normal[0], p.normal[1], p.normal[2]}, p.plane});
+  m_tree.m_planes.swap(planes);
 }
 
 BOOL KOctree::Build(const CObList& objects, WORD maxDepth, int minItems, KRenderJob* job) {

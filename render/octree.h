@@ -142,8 +142,6 @@ class KOctree {
     double plane;
   };
   struct Polygon {
-    double normal[3];
-    double plane;
     double q0[2];  // the first corner in the two coordinates of the inside test
     std::uint32_t corners;  // index in m_corners of corner 1 (two doubles each, relative to q0)
     std::uint32_t cornerCount;  // all corners, the first included

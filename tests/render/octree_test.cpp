@@ -241,9 +241,21 @@ TEST(OctreeBuild, StopRequestEndsSplittingButKeepsTheTreeWhole) {
   BoxScene s;
   for (int k = 0; k < 40; ++k) Triangle(s, s.form, s.layer, CVector(-3.5 + 0.17 * k, 1 + 0.05 * k, -2 + 0.1 * k));
   s.Prepare();
+  // Only the root's octants report progress, each once its whole subtree is built.
+  std::vector<WPARAM> progress;
+  HWND frame = CreateMessageTarget([&](UINT message, WPARAM wParam, LPARAM) -> LRESULT {
+    if (message == WM_RENDER_PROGRESS) progress.push_back(wParam);
+    return 0;
+  });
+  KRenderJob running;
+  running.mainFrame = frame;
   KOctree full;
-  ASSERT_TRUE(full.Build(s.objects, 6, 4, nullptr));
+  ASSERT_TRUE(full.Build(s.objects, 6, 4, &running));
+  PumpMessages();
+  DestroyMessageTarget(frame);
   EXPECT_GT(full.GetSize(), 8u);
+  EXPECT_EQ(running.statistics.octreeSize, full.GetSize());
+  EXPECT_EQ(progress, (std::vector<WPARAM>{125, 250, 375, 500, 625, 750, 875, 1000}));
 
   KRenderJob job;
   job.RequestStop();
