@@ -2,6 +2,8 @@
 option(KESTRANE_SANITIZE "Build every target with the address and undefined-behaviour sanitizers" OFF)
 set(KESTRANE_SANITIZERS "address,undefined" CACHE STRING
     "Sanitizers passed to -fsanitize= when KESTRANE_SANITIZE is ON")
+option(KESTRANE_SANITIZE_RECOVER
+       "Let a program go on after an undefined-behaviour report (OFF: the first report ends it, so the test fails)" OFF)
 
 if(KESTRANE_SANITIZE)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
@@ -12,11 +14,10 @@ if(KESTRANE_SANITIZE)
   # GoogleTest main they link) are instrumented and linked against the sanitizer runtimes too.
   add_compile_options(-fsanitize=${KESTRANE_SANITIZERS} -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${KESTRANE_SANITIZERS})
-  # Run the tests with leak checking on and full stacks for undefined behaviour; a finding
-  # still fails the test program at exit.
-  set(KESTRANE_SANITIZE_TEST_ENVIRONMENT
-      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
-      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=0")
-else()
-  set(KESTRANE_SANITIZE_TEST_ENVIRONMENT "")
+  # By default undefined behaviour is only printed and the program exits 0; a test run must
+  # not pass over it. Leaks and memory errors already end the program with a failure.
+  if(NOT KESTRANE_SANITIZE_RECOVER)
+    add_compile_options(-fno-sanitize-recover=all)
+    add_link_options(-fno-sanitize-recover=all)
+  endif()
 endif()

@@ -33,6 +33,7 @@
 #include "scene/drawable.h"
 #include "scene/light.h"
 #include "scene/link.h"
+#include "scene/workspace.h"
 
 namespace {
 constexpr int kRawArchiveBuffer = 5120;
@@ -390,4 +391,15 @@ CString GetRenderImagePath(const CString& outputName) {
 KRenderResult RenderScene(const KRenderScene& scene, KRenderJob& job, const KRenderDriverOptions& options) {
   RenderRun run(scene, job, options);
   return run.Run();
+}
+
+KRenderResult RenderWorkspace(CPrismalDoc& workspace, KRenderJob& job, const KRenderDriverOptions& options) {
+  KRenderScene scene;
+  scene.title = workspace.GetTitle();
+  scene.objects = &workspace.m_objects;
+  scene.lights = &workspace.m_lights;
+  scene.renderLink = &workspace.m_renderLink;
+  scene.environmentLink = &workspace.m_environmentLink;
+  scene.camera = &workspace.m_renderCamera;
+  return RenderScene(scene, job, options);
 }

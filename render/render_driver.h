@@ -56,3 +56,7 @@ CString GetRenderImagePath(const CString& outputName);
 // a file error, a damaged temporary file or a lack of memory are reported in a message box,
 // the temporary files are removed and the render ends without an image.
 KRenderResult RenderScene(const KRenderScene& scene, KRenderJob& job, const KRenderDriverOptions& options = {});
+
+// The workspace's render (its render camera, links, roots and lights): what the launcher runs
+// for a job, on the job's private copy on a worker or on the workspace itself.
+KRenderResult RenderWorkspace(CPrismalDoc& workspace, KRenderJob& job, const KRenderDriverOptions& options = {});

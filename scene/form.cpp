@@ -405,14 +405,19 @@ bool KObject::OwnsAllCorners() const {
 void KObject::WriteFormFile(const CString& path) {
   if (path.IsEmpty()) AfxThrowFileException(CFileException::badPath, -1, path);
   const std::string target = ResolveFileName(path);
+  struct stat st;
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  // The rename below would replace a read-only file regardless: refuse it as opening it
+  // for writing would.
+  if (exists && S_ISREG(st.st_mode) && ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
+    AfxThrowFileException(CFileException::accessDenied, EACCES, path);
   std::string tmpl = target + ".XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   int fd = ::mkstemp(name.data());
   if (fd < 0) CFileException::ThrowOsError(errno, path);
   const std::string temp(name.data());
-  struct stat st;
-  ::fchmod(fd, ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+  ::fchmod(fd, exists && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0644);
   ::close(fd);
 
   CFile file;

@@ -114,6 +114,50 @@ class KObject : public KRoot {
   // polygon is selected; else null.
   KPolygon* GetSelectedPolygon() const;
 
+  // ---- Editing at the element levels (form_editing.cpp) ----
+  // Level 3: every corner of the polygon selected in the points list; other levels nothing.
+  void SelectElementComponents(int level, KDrawable* element) override;
+  // A click in add mode (a parallel view takes its third coordinate from the form's origin):
+  // level 1 a new selected point, 2 a new selected layer, 3 one more corner of the pending
+  // polygon (made in the first layer when there is none): the first point within the pick
+  // tolerance, else a new one.
+  KDrawable* AddElement(const CVector& position, int level, KDrawable*& pending, KViewTran& view) override;
+  // Level 3: a polygon that is not planar leaves its layer, "Polygon must be planar." is shown
+  // and the answer is FALSE (the caller deletes it). TRUE otherwise.
+  BOOL ValidateNewElement(int level, KDrawable* element) override;
+  // The selected elements move into removed (the caller deletes them); deleting points also
+  // removes every polygon that uses them.
+  void DeleteSelected(int level, KObList& removed) override;
+  // The drag steps and their ends (the Begin operations are the drag steps). At the ends a
+  // point's local position follows its world one and the polygons it left non-planar become
+  // fans; a layer's local values follow its frame.
+  void MoveElement(int level, KDrawable* element, const CVector& position, const CVector& change) override;
+  void EndMove(int level, KDrawable* element, const CVector& position, const CVector& change) override;
+  void RotateElement(int level, KDrawable* element, const CVector& rotation, const CVector& change) override;
+  void EndRotate(int level, KDrawable* element, const CVector& rotation, const CVector& change) override;
+  void ScaleElement(int level, KDrawable* element, const CVector& scale, const CVector& change) override;
+  void EndScale(int level, KDrawable* element, const CVector& scale, const CVector& change) override;
+  // Level 1: the redraw marks of the polygons a point drag changes.
+  void ClearPolygonMarks(int level) override;
+  void MarkPolygonsWithPoint(int level, KDrawable* element) override;
+  // Level 0 the form; level 1 (not in modes 2 and 5) every marked polygon; otherwise nothing.
+  void DrawLevel(int level, KViewTran& view, CDC& dc, int mode, int context) override;
+  // Level 3 first shows every point's marker (hollow, or erased in mode 3); then the level's.
+  void DrawSelection(int level, KViewTran& view, CDC& dc, int mode, int context) override;
+  // Level 1: the point's sheet with the numbers of polygons and layers that use it.
+  BOOL ShowElementProperties(int level, KDrawable* element) override;
+  BOOL CanJoin(int level) const override;
+  // Level 0: this form's points and layers move into the other form, keeping their world places.
+  void Join(int level, KRoot* other) override;
+  // Level 1 merges coincident selected points (within 0.00001), level 2 the selected layers
+  // into the first of them.
+  void JoinSelected(int level) override;
+  // Clipboard kinds: 1 the form (level 0), 3 selected points (1), 4 the first layer with its
+  // points (2), 2 the first layer's selected polygons with their points (3). Loading reads only
+  // the kind of its level and answers FALSE, reading nothing, for any other.
+  BOOL CanPaste(int level, int clipboardKind) const override;
+  BOOL SerializeClipboard(int level, CArchive& ar, int& clipboardKind) override;
+
   // ---- Records and form files ----
   // The form record; then the geometry inline (external FALSE), or from/into the form file
   // (external TRUE; a clone reads its master's file and writes none). raw master: the master

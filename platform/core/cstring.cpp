@@ -92,6 +92,8 @@ constexpr char16_t kHigh[32] = {
 
 char ByteFromCodePoint(char32_t cp) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return char(cp);
+  // The five undefined bytes stand for the control code points of their own value.
+  if (cp >= 0x80 && cp < 0xA0 && kHigh[cp - 0x80] == 0) return char(cp);
   for (int i = 0; i < 32; ++i)
     if (kHigh[i] != 0 && kHigh[i] == cp) return char(0x80 + i);
   return '?';

@@ -72,6 +72,15 @@ std::string MakeTemporaryBeside(const std::string& target, int& fd) {
 
 BOOL CDocument::OnSaveDocument(const char* pathName) {
   std::string target = ResolveFileName(pathName);
+  struct stat old;
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  // The rename below would replace a read-only file regardless: refuse it as opening it
+  // for writing would.
+  if (exists && S_ISREG(old.st_mode) && ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
+    CFileException fe(CFileException::accessDenied, EACCES, pathName);
+    ReportSaveLoadException(pathName, &fe, TRUE, "Invalid filename.");
+    return FALSE;
+  }
   int fd = -1;
   std::string temp = MakeTemporaryBeside(target, fd);
   if (fd < 0) {
@@ -80,7 +89,7 @@ BOOL CDocument::OnSaveDocument(const char* pathName) {
     ReportSaveLoadException(pathName, &fe, TRUE, "Invalid filename.");
     return FALSE;
   }
-  ::fchmod(fd, 0644);
+  ::fchmod(fd, exists && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : 0644);
   ::close(fd);
   CFile file;
   CFileException fe;

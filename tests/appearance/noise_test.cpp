@@ -208,3 +208,38 @@ TEST(Noise, FirstGradientComesFromDrawsAfterThePermutation) {
   EXPECT_EQ(g.y, 0.8689244932419256);
   EXPECT_EQ(g.z, 0.4148608264709838);
 }
+
+TEST(Noise, GradientLengthsAreSummedZThenXThenY) {
+  // The length that decides a second draw and divides each component is sqrt(z² + x² + y²).
+  // Summed as x² + y² + z², entry 7 differs in its last bits, entry 11 is drawn a second time
+  // (so the entries after it take other draws) and entry 2047 comes out elsewhere.
+  struct Case {
+    int entry;
+    double x, y, z;
+  };
+  const Case cases[] = {
+      {7, -0.75496748232984467, 0.61087964223118829, 0.23843272286335021},
+      {11, -0.2906364803440516, 0.35714075747448365, 0.88768289137719314},
+      {2047, -0.71535521784093603, -0.62675721651822269, 0.30893737852528735},
+  };
+  const int start = theNoise.Permutation(theNoise.Permutation(0));
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    // Gradient(i, 0, 0) reads entry perm[(perm[perm[0]] + i) & 2047].
+    int at = 0;
+    while (theNoise.Permutation(at) != cases[n].entry) ++at;
+    const CVector g = theNoise.Gradient((at - start) & KGradientNoise::kTableMask, 0, 0);
+    EXPECT_EQ(g.x, cases[n].x) << "case " << n;
+    EXPECT_EQ(g.y, cases[n].y) << "case " << n;
+    EXPECT_EQ(g.z, cases[n].z) << "case " << n;
+  }
+}
+
+TEST(Noise, ClampsSumsOutsideTheUnitRange) {
+  // With the fixed tables the corner sums at these points are about +0.57 and -0.63, so the
+  // noise is cut to exactly 1 and 0; a point nearby stays inside.
+  EXPECT_EQ(theNoise.Noise(CVector(4.025, 0.425, 0.525)), 1.0);
+  EXPECT_EQ(theNoise.Noise(CVector(9.425, 2.375, 0.625)), 0.0);
+  const double inside = theNoise.Noise(CVector(4.5, 0.425, 0.525));
+  EXPECT_GT(inside, 0.0);
+  EXPECT_LT(inside, 1.0);
+}

@@ -57,6 +57,7 @@ TEST(RollingBumpsTexture, NormalsAtHandComputedPoints) {
     double waveLength, height, xPhase;
     CVector layerRotation;
     CVector point, normal, expected;
+    double yPhase = 0;
   };
   const double t = kBumpTerm;
   const Case cases[] = {
@@ -71,6 +72,8 @@ TEST(RollingBumpsTexture, NormalsAtHandComputedPoints) {
       {2, 0.2, 0.01, 0, {0, 0, 0}, {0, 0.1, 0}, {1, 0, 0}, Unit(1, 0, -t)},
       // The X phase enters the sine's argument: π/2 moves the origin to 5.5π.
       {2, 0.2, 0.01, 1.570796326795, {0, 0, 0}, {0, 0, 0}, {0, 0, 1}, Unit(t, 0, 1)},
+      // The Y phase moves the wave along v alone.
+      {2, 0.2, 0.01, 0, {0, 0, 0}, {0, 0, 0}, {0, 0, 1}, Unit(0, t, 1), 1.570796326795},
       // Sphere: u is doubled. At (0, 1, 0) u = 0.75 → 1.5 and v = 0.5; with wave length 2
       // (k = 3.14159265359) and height 0.1, a = -B sin... = +0.31416, b = B = -0.31416.
       {0, 2.0, 0.1, 0, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}, Unit(t, -t, 1)},
@@ -87,6 +90,7 @@ TEST(RollingBumpsTexture, NormalsAtHandComputedPoints) {
     bumps.m_waveLength = c.waveLength;
     bumps.m_height = c.height;
     bumps.m_xPhase = c.xPhase;
+    bumps.m_yPhase = c.yPhase;
     const texture_test::Shaded s = probe.At(c.point, c.normal);
     EXPECT_TRUE(Near(s.normal, c.expected)) << "case " << i;
     EXPECT_NEAR(s.normal.Length(), 1.0, 1e-12) << "case " << i;

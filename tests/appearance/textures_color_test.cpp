@@ -34,6 +34,7 @@ TEST(WoodTexture, RingsFollowTheAngleAndTruncatedFraction) {
     double radialWaves, ringSize, percentBase;
     CVector p;
     bool base;
+    double lengthPerTwist = 1.0;
   };
   const Case cases[] = {
       // Defaults at the origin: a = 1.570796326795, t = 0, q = 0.
@@ -54,6 +55,9 @@ TEST(WoodTexture, RingsFollowTheAngleAndTruncatedFraction) {
       {1.0, 1.0, 0.6, {0.7, 0.0, 0}, false},
       {1.0, 1.0, 0.6, {0.7, -0.0, 0}, false},
       {1.0, 1.0, 0.6, {0.7, 1e-300, 0}, true},
+      // p.z is divided by the length per twist: t = 0.5 / 0.5 = 1, q = 8.41, fraction 0.41
+      // (0.5 × 0.5 would give q = 2.47, fraction 0.47, grain).
+      {0.0, 0.2, 0.45, {0, 0, 0.5}, true, 0.5},
   };
   int i = 0;
   for (const Case& c : cases) {
@@ -62,6 +66,7 @@ TEST(WoodTexture, RingsFollowTheAngleAndTruncatedFraction) {
     wood.m_radialWaves = c.radialWaves;
     wood.m_ringSize = c.ringSize;
     wood.m_percentBase = c.percentBase;
+    wood.m_lengthPerTwist = c.lengthPerTwist;
     const KColor expected = c.base ? KColor(255, 128, 64) : KColor(128, 64, 32);
     const texture_test::Shaded s = probe.At(c.p);
     EXPECT_TRUE(SameColor(s.color, expected)) << "case " << i << ": " << s.color;
@@ -108,6 +113,9 @@ TEST(CheckTexture, CellsStepByTruncation) {
       // Cylinder: v = (1 - z) / 2.
       {1, 6, 6, 0, {0.3, 0.4, 0.5}, 1},
       {1, 6, 6, 0, {0.3, 0.4, -0.5}, 2},
+      // Horizontal repetitions count along u, vertical along v: u = 0.1 and v = 0.3 give
+      // cell (0, 1) of 2 × 6 (cell (0, 0) if the two were swapped).
+      {2, 2, 6, 0, {0.8, 0.4, 0}, 1},
   };
   int i = 0;
   for (const Case& c : cases) {
@@ -367,4 +375,38 @@ TEST(ColorTextures, SeveralTexturesAddAndClamp) {
   third.m_baseColor = KColor(200, 100, 0);
   // (1, 1, 0): granite 0, checkerboard cell (0, 0) colour 2, wood q = √2 / 0.2 = 7.07 (base).
   EXPECT_TRUE(SameColor(probe.At({1, 1, 0}).color, KColor(255, 200, 0)));
+}
+
+TEST(ProceduralTextures, NoiseKindsFollowTheirSumsOffTheLattice) {
+  // A ramp from black at 0 to white at segment 20 shows the looked-up value itself.
+  ColorMap ramp;
+  ramp.SetSegment(20, ColorMapSegment::Linear, kWhite);
+  const double top = 1.0000000000000002;  // segment 20's position
+  const CVector points[] = {{0.37, -1.21, 2.6}, {-3.3, 0.45, -0.75}, {12.1, 7.7, -5.05}, {0.02, 0.5, -0.61}};
+  for (std::size_t i = 0; i < std::size(points); ++i) {
+    const CVector& p = points[i];
+    MaterialProbe marbleProbe, cloudsProbe, graniteProbe;
+    KMarbleTexture& marble = marbleProbe.Add<KMarbleTexture>();
+    marble.m_turbulence = 0.7;
+    marble.m_colorMap = ramp;
+    KCloudsTexture& clouds = cloudsProbe.Add<KCloudsTexture>();
+    clouds.m_turbulence = 1.3;
+    clouds.m_colorMap = ramp;
+    graniteProbe.Add<KGraniteTexture>().m_color = KColor(200, 100, 40);
+
+    // Marble: x disturbed by the turbulence at p, folded into [0, 0.5], looked up at twice that.
+    double f = std::fmod(p.x + 0.7 * theNoise.Turbulence(p), 1.0);
+    if (f < 0) f += 1;
+    if (f > 0.5) f = 1 - f;
+    EXPECT_NEAR(marbleProbe.At(p).color.x, 255 * (2 * f) / top, 1e-9) << "marble case " << i;
+    // Clouds: the noise at p moved by its vector turbulence.
+    const double n = theNoise.Noise(p + theNoise.VectorTurbulence(p) * 1.3);
+    EXPECT_NEAR(cloudsProbe.At(p).color.x, 255 * n / top, 1e-9) << "clouds case " << i;
+    // Granite: frequencies 4 to 128, weights 1 to 1/32.
+    double s = 0;
+    for (int k = 0; k < 6; ++k) s += std::fabs(0.5 - theNoise.Noise(p * (4.0 * (1 << k)))) / (1 << k);
+    const KColor g = graniteProbe.At(p).color;
+    EXPECT_NEAR(g.x, 200 * s, 1e-9) << "granite case " << i;
+    EXPECT_NEAR(g.z, 40 * s, 1e-9) << "granite case " << i;
+  }
 }

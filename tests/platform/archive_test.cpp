@@ -1,6 +1,7 @@
 // Archive byte format: primitives, string prefixes, object references and damaged streams.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,13 +122,15 @@ TEST(Archive, WideStringsAreReadAndConverted) {
     ar >> s;
     EXPECT_EQ(s.str(), std::string("A\xE9\x80?"));
   });
-  // The long form of the second prefix.
-  auto longForm = Bytes({0xFF, 0xFE, 0xFF, 0xFF, 0x02, 0x00, 'h', 0, 'i', 0});
-  Load(longForm, [](CArchive& ar) {
-    CString s;
-    ar >> s;
-    EXPECT_EQ(s, "hi");
-  });
+  // The second prefix in its WORD and DWORD forms.
+  for (const auto& longForm : {Bytes({0xFF, 0xFE, 0xFF, 0xFF, 0x02, 0x00, 'h', 0, 'i', 0}),
+                               Bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0x02, 0x00, 0x00, 0x00, 'h', 0, 'i', 0})}) {
+    Load(longForm, [](CArchive& ar) {
+      CString s;
+      ar >> s;
+      EXPECT_EQ(s, "hi");
+    });
+  }
 }
 
 TEST(Archive, TwoObjectsOfOneClassAndABackReference) {
@@ -186,6 +189,32 @@ TEST(Archive, IndexSpaceEndsAt32765Entries) {
   EXPECT_EQ(ar.GetIndexCount(), 32765u);
   try {
     ar.WriteObject(&objects[32764]);
+    FAIL() << "expected a bad index";
+  } catch (const CArchiveException& e) {
+    EXPECT_EQ(e.m_cause, CArchiveException::badIndex);
+  }
+}
+
+TEST(Archive, ReadingStopsAtTheSameIndexLimit) {
+  // A stream of one class record and 32,764 objects reads; one more object is a bad index.
+  std::vector<TOther> objects(32764);
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store, 4096);
+    for (auto& o : objects) ar.WriteObject(&o);
+    ar.Close();
+  }
+  const std::vector<BYTE> full = file.Data();
+  auto readAll = [](const std::vector<BYTE>& bytes, std::size_t count) {
+    CMemFile in(bytes.data(), bytes.size());
+    CArchive ar(&in, CArchive::load, 4096);
+    std::vector<std::unique_ptr<CObject>> read;
+    for (std::size_t i = 0; i < count; ++i) read.emplace_back(ar.ReadObject(nullptr));
+    EXPECT_EQ(ar.GetIndexCount(), 32765u);
+  };
+  EXPECT_NO_THROW(readAll(full, objects.size()));
+  try {
+    readAll(Concat(full, Bytes({0x01, 0x80})), objects.size() + 1);
     FAIL() << "expected a bad index";
   } catch (const CArchiveException& e) {
     EXPECT_EQ(e.m_cause, CArchiveException::badIndex);

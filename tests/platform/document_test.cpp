@@ -9,6 +9,7 @@
 
 #include "platform/core/document.h"
 #include "platform/core/message_box.h"
+#include "platform/core/oblist.h"
 
 namespace {
 
@@ -26,6 +27,35 @@ class TDoc : public CDocument {
     }
   }
   void DeleteContents() override { text.Empty(); }
+};
+
+// An object of the tests' own and a document holding a list of them.
+class TItem : public CObject {
+  DECLARE_SERIAL(TItem)
+ public:
+  WORD value = 0;
+  void Serialize(CArchive& ar) override {
+    if (ar.IsStoring())
+      ar << value;
+    else
+      ar >> value;
+  }
+};
+IMPLEMENT_SERIAL(TItem, CObject, 0)
+
+class TListDoc : public CDocument {
+ public:
+  TListDoc() { CRuntimeClass::Register(RUNTIME_CLASS(TItem)); }
+  ~TListDoc() override { DeleteContents(); }
+  void Serialize(CArchive& ar) override { items.Serialize(ar); }
+  void DeleteContents() override {
+    for (POSITION p = items.GetHeadPosition(); p;) delete CObList::GetNext(p);
+    items.RemoveAll();
+  }
+  void Fill(int count) {
+    for (int i = 0; i < count; ++i) items.AddTail(new TItem);
+  }
+  CObList items;
 };
 
 class TempDir {
@@ -142,6 +172,7 @@ TEST(Document, MessageTable) {
   const Case cases[] = {
       {&eof, FALSE, "Unexpected file format."},
       {&idx, FALSE, "Unexpected file format."},
+      {&idx, TRUE, "Unable to save /data/x.wsp: it holds more than 32,765 objects."},
       {&cls, FALSE, "Unexpected file format."},
       {&schema, TRUE, "Unexpected file format."},
       {&generic, FALSE, "Failed to open document."},
@@ -161,4 +192,79 @@ TEST(Document, MessageTable) {
     const char* def = cases[i].saving ? "Failed to save document." : "Failed to open document.";
     EXPECT_EQ(CDocument::SaveLoadMessage(path, cases[i].e, cases[i].saving, def), cases[i].message) << "case " << i;
   }
+}
+
+TEST(Document, DamagedStreamsOpenNothingWithOneMessage) {
+  auto withName = [](std::string head, const std::string& name) { return head + char(name.size()) + '\0' + name; };
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"unknown class name", withName(std::string("\x01\x00\xFF\xFF\x00\x00", 6), "KNothing") + std::string(2, '\0')},
+      {"schema 1", withName(std::string("\x01\x00\xFF\xFF\x01\x00", 6), "TItem") + std::string(2, '\0')},
+      {"class name of 64 bytes", withName(std::string("\x01\x00\xFF\xFF\x00\x00", 6), std::string(64, 'K'))},
+      {"cut short", withName(std::string("\x02\x00\xFF\xFF\x00\x00", 6), "TItem") + std::string("\x07\x00\x01\x80\x09", 5)},
+      {"index not yet assigned", std::string("\x01\x00\x05\x00", 4)},
+      {"class tag of a class not seen", std::string("\x01\x00\x01\x80", 4)},
+      {"list longer than the file", std::string("\xFF\xFF\x00\x00", 4)},
+  };
+  TempDir dir;
+  int i = 0;
+  for (const auto& c : cases) {
+    WriteAll(dir / "bad.doc", c.bytes);
+    TListDoc doc;
+    doc.Fill(2);
+    ScopedMessageBoxAnswerer answerer;
+    EXPECT_FALSE(doc.OnOpenDocument((dir / "bad.doc").c_str())) << "case " << i << ": " << c.what;
+    EXPECT_EQ(answerer.Texts(), std::vector<CString>{"Unexpected file format."}) << "case " << i << ": " << c.what;
+    EXPECT_TRUE(doc.items.IsEmpty()) << "case " << i << ": what was read is deleted";
+    ++i;
+  }
+}
+
+TEST(Document, SaveBeyondTheArchiveIndexLimitKeepsTheOldFile) {
+  TempDir dir;
+  const std::string path = dir / "big.doc";
+  // One class record and 32,764 objects fill the index space exactly.
+  {
+    TListDoc doc;
+    doc.Fill(32764);
+    ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+  }
+  const std::string old = ReadAll(path);
+  TListDoc doc;
+  doc.Fill(32765);
+  doc.SetModifiedFlag();
+  ScopedMessageBoxAnswerer answerer;
+  EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
+  EXPECT_EQ(answerer.Texts(), std::vector<CString>{CString("Unable to save ") + path.c_str() +
+                                                   ": it holds more than 32,765 objects."});
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(ReadAll(path), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "temporary removed";
+}
+
+TEST(Document, SaveKeepsAReadOnlyFileAndTheModeOfAWritableOne) {
+  TempDir dir;
+  const std::string path = dir / "a.doc";
+  WriteAll(path, "old bytes");
+  ::chmod(path.c_str(), 0444);
+  TDoc doc;
+  doc.text = "new";
+  doc.SetModifiedFlag();
+  ScopedMessageBoxAnswerer answerer;
+  EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
+  EXPECT_EQ(answerer.Texts(), std::vector<CString>{CString("Unable to write to ") + path.c_str() +
+                                                   ", it is read-only or opened by someone else."});
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(ReadAll(path), "old bytes");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary left";
+
+  // A private file stays private when it is replaced.
+  ::chmod(path.c_str(), 0600);
+  ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(ReadAll(path), std::string("\x01\x00\x03new", 6));
 }

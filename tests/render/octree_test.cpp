@@ -128,6 +128,13 @@ TEST(PolygonCube, Cases) {
       {"a big triangle through a corner region", {-5, -5, 1.2, 5, -5, 1.2, 0, 5, -1.8}, nullptr, 1},
       {"a zero normal rejects once no edge crosses", {-5, -5, 0, 5, -5, 0, 0, 5, 0}, zero, 0},
       {"no vertices", {}, up, 0},
+      // Past the trivial tests with no edge through the cube: the cube diagonal decides.
+      {"a U whose notch holds the cube", {-2, -2, 0, 2, -2, 0, 2, 2, 0, 1, 2, 0, 1, -1, 0, -1, -1, 0, -1, 2, 0, -2, 2, 0},
+       up, 0},
+      {"the U moved so its base covers the cube", {-2, -1, 0, 2, -1, 0, 2, 3, 0, 1, 3, 0, 1, 0.6, 0, -1, 0.6, 0, -1, 3, 0, -2, 3, 0},
+       up, 1},
+      {"a plane x + 2y = 1.6 that misses the cube", {-3, 2.3, -2, 3, -0.7, -2, 0, 0.8, 3}, nullptr, 0},
+      {"a plane x + 2y = 1.4 through the cube", {-3, 2.2, -2, 3, -0.8, -2, 0, 0.7, 3}, nullptr, 1},
   };
   int i = 0;
   for (Case& c : cases) {

@@ -1,6 +1,8 @@
 // Forms: the form file's bytes, masters and clones in a workspace record, missing and damaged form files, unique names, bounds and drawing.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -226,6 +228,18 @@ TEST_F(FormFileTest, MasterAndTwoClonesShareOneFormFile) {
   EXPECT_TRUE(PointAt(c1.GetPoints(), points)->GetWorld().IsEqual(CVector(95, -5, 0), 1e-12));
 }
 
+TEST(Form, RefreshFromAnEmptyMasterLeavesTheCloneEmptyInItsOwnPlace) {
+  KObject master, clone;
+  clone.AddSphere(5, 6, 4);
+  clone.SetPosition(CVector(7, 0, 0));
+  clone.SetMaster(&master);
+  clone.RefreshFromMaster();
+  EXPECT_EQ(clone.GetPoints().GetCount(), 0);
+  EXPECT_EQ(clone.GetLayers().GetCount(), 0);
+  EXPECT_TRUE(clone.GetPosition().IsEqual(CVector(7, 0, 0), 0.0));
+  EXPECT_FALSE(clone.GetBoundingBox().IsValid());
+}
+
 TEST_F(FormFileTest, CloneBeforeItsMasterCarriesTheMasterRecord) {
   KObject master, clone;
   master.SetFileName("M.FRM");
@@ -245,6 +259,23 @@ TEST_F(FormFileTest, CloneBeforeItsMasterCarriesTheMasterRecord) {
   EXPECT_EQ(roots[1]->GetCloneCount(), 1);
   EXPECT_EQ(roots[0]->GetPoints().GetCount(), 5);
   EXPECT_EQ(roots[1]->GetPoints().GetCount(), 5);
+}
+
+TEST_F(FormFileTest, WorkspaceRecordCutShortFreesTheMasterReadInsideAClone) {
+  KObject master, clone;
+  master.SetFileName("M.FRM");
+  master.AddDisk(3, 5, FALSE);
+  clone.SetMaster(&master);
+  master.AddClone();
+  clone.SetName("Clone");
+  const auto bytes = WriteRoots({&clone, &master});
+  // Every cut inside the clone's record, including those after the master's whole record,
+  // fails as damage; the master read there belongs to nobody yet and must not be lost.
+  for (std::size_t cut = 2; cut + 2 < bytes.size(); ++cut) {
+    std::vector<unsigned char> part(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut));
+    ScopedMessageBoxAnswerer answerer;
+    EXPECT_THROW(ReadRoots(part), CArchiveException) << "cut " << cut;
+  }
 }
 
 TEST_F(FormFileTest, MissingFormFileGivesItsMessageAndAnEmptyForm) {
@@ -309,6 +340,21 @@ TEST_F(FormFileTest, FailedWriteKeepsTheOldFile) {
 
   // A folder that does not exist: the file error reaches the caller.
   EXPECT_THROW(form.WriteFormFile(StoreC("NOSUCH\\X.FRM")), CFileException);
+}
+
+TEST_F(FormFileTest, ReadOnlyFormFileIsNotReplaced) {
+  KObject form;
+  BuildTriangleForm(form, kA, kB, kC);
+  WriteBytes(Store("RO.FRM"), "old bytes");
+  ::chmod(Store("RO.FRM").c_str(), 0444);
+  try {
+    form.WriteFormFile(StoreC("RO.FRM"));
+    FAIL() << "expected a file exception";
+  } catch (const CFileException& e) {
+    EXPECT_EQ(e.m_cause, CFileException::accessDenied);
+  }
+  EXPECT_EQ(ReadBytes(Store("RO.FRM")), "old bytes");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Store("")), {}), 1) << "no temporary left";
 }
 
 TEST_F(FormFileTest, DamagedFormFilesThrowWithoutLeakingOrDoubleOwning) {

@@ -222,11 +222,12 @@ TEST(SceneIntegration, CameraViewProjectsThroughTheCameraAndCullsBackFaces) {
 
 namespace {
 
-// A workspace's order: the view records first, then the object list.
+// A workspace's order: the view records (each written by its view, without an object tag),
+// then the object list.
 std::vector<BYTE> StoreWorkspace(KViewTran& view, CObList& roots) {
   CMemFile file;
   CArchive ar(&file, CArchive::store);
-  ar.WriteObject(&view);
+  view.Serialize(ar);
   roots.Serialize(ar);
   ar.Close();
   return file.Data();
@@ -247,8 +248,22 @@ struct LoadedWorkspace {
 void LoadWorkspace(const std::vector<BYTE>& bytes, LoadedWorkspace& out) {
   CMemFile file(bytes.data(), bytes.size());
   CArchive ar(&file, CArchive::load);
-  out.view.reset(ReadObjectOf<KViewTran>(ar));
-  out.roots.Serialize(ar);
+  out.view = std::make_unique<KViewTran>();
+  try {
+    out.view->Serialize(ar);
+    out.roots.Serialize(ar);
+  } catch (...) {
+    // The view keeps the camera it read even when the read fails later; until the object list
+    // names it again, the reader is the only one who can free it.
+    KCamera* camera = out.view->GetCamera();
+    if (!out.view->HasDefaultCamera() && !out.roots.Find(camera)) {
+      out.view->SetCamera(nullptr);
+      delete camera;
+    }
+    throw;
+  }
+  // A camera that only a view names (a damaged list) joins the object list, which owns it.
+  if (!out.view->HasDefaultCamera() && !out.roots.Find(out.view->GetCamera())) out.roots.AddTail(out.view->GetCamera());
   BYTE extra;
   EXPECT_EQ(ar.Read(&extra, 1), 0u) << "the whole stream is read";
   ar.Close();
@@ -353,4 +368,100 @@ TEST(SceneIntegration, WorkspaceStreamReadsBackAndRewritesByteForByte) {
   EXPECT_EQ(second, first);
   EXPECT_EQ(ReadBytes(formFile), firstForm);
   EXPECT_TRUE(answerer.Texts().empty());
+}
+
+TEST(SceneIntegration, TruncatedWorkspaceOrFormFileFailsCleanlyAtEveryLength) {
+  TempDir dir;
+  ScopedProgramFolder program(dir / "Prog");
+  ScopedMessageBoxAnswerer answerer;
+  Scene s;
+  KViewTran view;
+  SetUpView(view, kViewCamera);
+  view.SetCamera(&s.camera);
+  CObList roots;
+  roots.AddTail(&s.form);
+  roots.AddTail(&s.camera);
+  roots.AddTail(&s.light);
+  const std::vector<BYTE> bytes = StoreWorkspace(view, roots);
+
+  // Every cut ends in the archive's end-of-file error; whatever was read is freed (a leak
+  // checker watches this test).
+  for (std::size_t n = 0; n < bytes.size(); ++n) {
+    const std::vector<BYTE> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+    int cause = -1;
+    try {
+      LoadedWorkspace back;
+      LoadWorkspace(cut, back);
+    } catch (const CArchiveException& e) {
+      cause = e.m_cause;
+    }
+    EXPECT_EQ(cause, CArchiveException::endOfFile) << "cut at " << n << " of " << bytes.size();
+  }
+
+  // A form file that opens but ends early fails the whole workspace read the same way,
+  // freeing the points, polygons and layers read so far.
+  const std::string formFile = dir / "Prog/OBJSTORE/BOX.FRM";
+  const std::string whole = ReadBytes(formFile);
+  ASSERT_FALSE(whole.empty());
+  for (std::size_t n = 0; n < whole.size(); ++n) {
+    kestrane_test::WriteBytes(formFile, whole.substr(0, n));
+    int cause = -1;
+    try {
+      LoadedWorkspace back;
+      LoadWorkspace(bytes, back);
+    } catch (const CArchiveException& e) {
+      cause = e.m_cause;
+    }
+    EXPECT_EQ(cause, CArchiveException::endOfFile) << "form file cut at " << n << " of " << whole.size();
+  }
+  EXPECT_TRUE(answerer.Texts().empty()) << "a form file that opens is not reported as missing";
+}
+
+TEST(SceneIntegration, ZZExploreDamage) {
+  TempDir dir;
+  ScopedProgramFolder program(dir / "Prog");
+  ScopedMessageBoxAnswerer answerer;
+  Scene s;
+  KViewTran view;
+  SetUpView(view, kViewCamera);
+  view.SetCamera(&s.camera);
+  CObList roots;
+  roots.AddTail(&s.form);
+  roots.AddTail(&s.camera);
+  roots.AddTail(&s.light);
+  const std::vector<BYTE> bytes = StoreWorkspace(view, roots);
+  const std::string formFile = dir / "Prog/OBJSTORE/BOX.FRM";
+  const std::string whole = ReadBytes(formFile);
+  int ok = 0, failed = 0, other = 0;
+  for (BYTE v : {BYTE(0x00), BYTE(0xFF), BYTE(0x80), BYTE(0x01), BYTE(0x7F)}) {
+    for (std::size_t n = 0; n < bytes.size(); ++n) {
+      std::vector<BYTE> bad = bytes;
+      bad[n] = v;
+      try {
+        LoadedWorkspace back;
+        LoadWorkspace(bad, back);
+        ++ok;
+      } catch (const CArchiveException&) {
+        ++failed;
+      } catch (...) {
+        ++other;
+      }
+    }
+    for (std::size_t n = 0; n < whole.size(); ++n) {
+      std::string bad = whole;
+      bad[n] = char(v);
+      kestrane_test::WriteBytes(formFile, bad);
+      try {
+        LoadedWorkspace back;
+        LoadWorkspace(bytes, back);
+        ++ok;
+      } catch (const CArchiveException&) {
+        ++failed;
+      } catch (...) {
+        ++other;
+      }
+    }
+    kestrane_test::WriteBytes(formFile, whole);
+  }
+  printf("ok %d failed %d other %d\n", ok, failed, other);
 }

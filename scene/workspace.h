@@ -1,0 +1,134 @@
+// CPrismalDoc: the workspace document, its scene, editing state and views, and the workspace file (.wsp).
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/core/document.h"
+#include "scene/camera.h"
+#include "scene/drawable.h"
+#include "scene/link.h"
+#include "scene/vector.h"
+#include "scene/view_record.h"
+
+// The internal clipboard's kinds (the document keeps the kind with the clipboard).
+enum : int {
+  kClipboardNone = 0,
+  kClipboardRoots = 1,
+  kClipboardPolygons = 2,
+  kClipboardPoints = 3,
+  kClipboardLayer = 4,
+};
+
+// What the workspace asks of its windows. The window layer implements it: each of its views
+// works on one of the document's view records. A workspace without windows (the headless
+// renderer, the tools, the tests) has none, and its views are the records alone.
+class KWorkspaceWindows {
+ public:
+  virtual ~KWorkspaceWindows() = default;
+  // A new frame of the workspace template whose view works on the record (already in the
+  // document's list), given its initial update.
+  virtual void CreateFrame(KViewRecord& record) = 0;
+  // After the record was read with a known version: the view's frame takes the placement
+  // (scaled to the MDI client) and the view updates its scroll bars.
+  virtual void ApplyViewRecord(KViewRecord& record) = 0;
+  // Before the record is written: the view stores its frame's placement in it.
+  virtual void SaveViewPlacement(KViewRecord& record) = 0;
+  // The view's frame moves into its quarter of the MDI client.
+  virtual void TileIntoQuadrant(KViewRecord& record) = 0;
+  // After the record's Reset: the rest of the view's reset (its scroll bars).
+  virtual void ResetView(KViewRecord& record) = 0;
+  virtual void UpdateFrameTitles() = 0;
+  // The view is invalidated and its background erased.
+  virtual void InvalidateView(KViewRecord& record) = 0;
+  // The main frame's object list bar shows this workspace's roots again / no workspace's.
+  virtual void RefillObjectBar() = 0;
+  virtual void DetachObjectBar() = 0;
+  // Every view's frame is prepared for closing and destroyed; each view takes its record out
+  // of the document (RemoveViewRecord) as it goes.
+  virtual void CloseFrames() = 0;
+};
+
+class CPrismalDoc : public CDocument {
+  DECLARE_DYNCREATE(CPrismalDoc)
+ public:
+  // The defaults of every field; edit mode 2 (add). No views.
+  CPrismalDoc();
+  CPrismalDoc(const CPrismalDoc&) = delete;
+  CPrismalDoc& operator=(const CPrismalDoc&) = delete;
+  // Deletes every root (the lights list only refers to roots; links keep their documents).
+  ~CPrismalDoc() override;
+
+  // The framework's new document, then the quad arrangement.
+  BOOL OnNewDocument() override;
+  // The workspace file: WORD 1, name, description, WORD view count, the view records in
+  // view-list order, the object list, the render link, the environment link. A version other
+  // than 1 reads nothing more (the workspace stays empty). A failed read frees whatever it
+  // read before the failure passes on.
+  void Serialize(CArchive& ar) override;
+  // Detaches the object bar, sets the closing flag and closes every window; the records go
+  // with their views.
+  virtual void OnCloseDocument();
+
+  // A new workspace's four views: the frames up to four (three more with windows), the view
+  // types 1 to 4 in view-list order, each tiled into its quarter, then reset.
+  void ArrangeQuadViews();
+
+  // The weight of a curved drag for an element at the distance from the picked element.
+  double GetDragFalloff(double distance) const;
+
+  // A private copy for a render on a worker thread: a clone of every root in list order (a
+  // clone form's master is the copy of its master), the links' file names, the render camera
+  // and the title. No views, an empty lights list. Owned by the caller.
+  CPrismalDoc* CloneForRender();
+
+  // Every camera view looking through the camera is invalidated and redrawn.
+  void InvalidateCameraViews(const KCamera* camera);
+  // The records of the camera views that look through the camera, in view-list order.
+  std::vector<KViewRecord*> GetCameraViews(const KCamera* camera) const;
+
+  // ---- Views ----
+  // The window layer (null: none). Not owned.
+  void SetWindows(KWorkspaceWindows* windows) { m_windows = windows; }
+  KWorkspaceWindows* GetWindows() const { return m_windows; }
+  int GetViewCount() const { return int(m_views.size()); }
+  KViewRecord& GetViewRecord(int index) { return *m_views.at(std::size_t(index)); }
+  // Appends the record of a new view (Window > New, the frame the framework makes first).
+  KViewRecord& AddViewRecord();
+  // A view that closes takes its record out.
+  void RemoveViewRecord(const KViewRecord* record);
+
+  // ---- Fields (read and written directly by the commands, views and dialogs) ----
+  CString m_name;
+  CString m_description;
+  int m_level = 0;                  // 0 root, 1 point, 2 layer, 3 polygon
+  KObList m_objects;                // the roots: forms, cameras, lights; owned
+  KObList m_lights;                 // the lights, rebuilt before each render; not owned
+  KRenderLink m_renderLink;         // "RENDER.RDR"
+  KEnvironmentLink m_environmentLink;  // "ENVIRONM.ENV"
+  int m_falloffType = 0;            // curved drag: 0 off, 1 linear, 2 power, 3 cosine
+  double m_falloffRadius = 50.0;
+  double m_falloffExponent = 1.0;
+  int m_editMode = 2;               // 1 select, 2 add, 3 scale, 4 rotate, 5 move
+  int m_extrudeDivisions = 1;
+  int m_latheDivisions = 12;
+  BOOL m_latheSealed = TRUE;
+  CVector m_extrudeTranslation{-50.0, 0.0, 0.0};
+  CVector m_extrudeScale{1.0, 1.0, 1.0};
+  CVector m_extrudeRotation{0.0, 0.0, 0.0};
+  int m_dragRestriction = 0;        // 0 none, 1 horizontal only, 2 vertical only
+  KCamera m_renderCamera;           // the camera of the next render
+  KDrawable* m_pendingElement = nullptr;  // the polygon add mode is building
+  BOOL m_closing = FALSE;
+
+ private:
+  // A new record, with its frame when there are windows.
+  KViewRecord& CreateView();
+  // The object list's record: every member a form, camera or light, each root once.
+  void ReadRoots(CArchive& ar);
+  // Roots that the file names only inside other records (a camera of a view record, a master
+  // inside a clone's record) join the object list, so each has its owner.
+  void AdoptUnlistedRoots();
+
+  std::vector<std::unique_ptr<KViewRecord>> m_views;
+  KWorkspaceWindows* m_windows = nullptr;
+};

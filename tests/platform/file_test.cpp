@@ -1,0 +1,69 @@
+// Files: the causes of real file-system failures, as the messages of opening and saving choose by them.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/core/file.h"
+
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/kestrane-file-XXXXXX";
+    m_path = ::mkdtemp(tmpl);
+  }
+  ~TempDir() { std::filesystem::remove_all(m_path); }
+  std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+ private:
+  std::string m_path;
+};
+
+}  // namespace
+
+TEST(File, OpenFailuresCarryTheCauseOfTheirErrno) {
+  TempDir dir;
+  std::ofstream(dir / "plain.txt") << "x";
+  std::filesystem::create_directories(dir / "folder");
+  struct Case {
+    const char* what;
+    std::string name;
+    UINT flags;
+    int cause;
+  } cases[] = {
+      {"missing file", dir / "missing.txt", CFile::modeRead, CFileException::fileNotFound},
+      {"missing folder", dir / "nofolder/x.txt", CFile::modeCreate | CFile::modeWrite, CFileException::fileNotFound},
+      {"a file used as a folder", dir / "plain.txt/x.txt", CFile::modeRead, CFileException::badPath},
+      {"a folder opened to read", dir / "folder", CFile::modeRead, CFileException::accessDenied},
+      {"a folder opened to write", dir / "folder", CFile::modeReadWrite, CFileException::accessDenied},
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    CFile file;
+    CFileException e(CFileException::none);
+    EXPECT_FALSE(file.Open(c.name.c_str(), c.flags, &e)) << "case " << i << ": " << c.what;
+    EXPECT_EQ(e.m_cause, c.cause) << "case " << i << ": " << c.what;
+    EXPECT_EQ(e.m_strFileName, CString(c.name)) << "case " << i;
+    EXPECT_FALSE(file.IsOpen()) << "case " << i;
+    ++i;
+  }
+}
+
+TEST(File, WriteToAFullDiskIsDiskFull) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  CFile file;
+  ASSERT_TRUE(file.Open("/dev/full", CFile::modeWrite));
+  char bytes[16] = {};
+  try {
+    file.Write(bytes, sizeof bytes);
+    FAIL() << "expected a file exception";
+  } catch (const CFileException& e) {
+    EXPECT_EQ(e.m_cause, CFileException::diskFull);
+    EXPECT_EQ(e.m_strFileName, "/dev/full");
+  }
+}
