@@ -405,7 +405,7 @@ void KOctree::Builder::Subdivide() {
     }
 
     if (m_job && m_job->IsStopRequested()) m_stop = true;
-    if (depth < int(m_maxDepth) && !m_stop && list.size() > std::size_t(std::max(m_minItems, 0))) {
+    if (depth < int(m_maxDepth) && !m_stop && static_cast<long long>(list.size()) > m_minItems) {
       Split(child, cube, depth + 1);
     } else {
       if (m_tree.m_items.size() + list.size() > kMaxIndex) throw std::bad_alloc();

@@ -197,6 +197,11 @@ KRenderResult RenderRun::Run() {
     result.outcome = KRenderOutcome::kFailed;
     return result;
   }
+  // The settings go with the render link in Finish.
+  result.width = Settings().GetWidth();
+  result.height = Settings().GetHeight();
+  result.factor = m_factor;
+  result.jpegQuality = Settings().GetJpegQuality();
   Finish();
   result.outcome = m_stopped ? KRenderOutcome::kStopped : KRenderOutcome::kFinished;
   result.imageWritten = m_imageWritten;

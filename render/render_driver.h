@@ -42,6 +42,11 @@ struct KRenderResult {
   // older image as it was).
   bool imageWritten = false;
   CString imagePath;
+  // The settings the render used (once they were loaded and found valid).
+  int width = 0;
+  int height = 0;
+  int factor = 0;
+  int jpegQuality = 0;
 };
 
 // The stem of the image's name: the title without directory, extension and a trailing "*".

@@ -267,8 +267,26 @@ void KObject::SerializeEx(CArchive& ar, BOOL external, BOOL rawMaster) {
     m_pMaster = nullptr;
     m_masterId = id;
   } else {
-    SetMaster(ReadObjectOf<KObject>(ar));
+    const DWORD before = ar.GetIndexCount();
+    KObject* master = ReadObjectOf<KObject>(ar);
+    SetMaster(master);
+    // A master written in full here belongs to no list until the list names it: if the rest
+    // of this record fails, nobody else would free it.
+    if (master && ar.GetIndexCount() != before) {
+      try {
+        SerializeRest(ar, external);
+      } catch (...) {
+        SetMaster(nullptr);
+        delete master;
+        throw;
+      }
+      return;
+    }
   }
+  SerializeRest(ar, external);
+}
+
+void KObject::SerializeRest(CArchive& ar, BOOL external) {
   ar >> m_cloneCount >> m_quickDraw >> m_name;
   if (!external) {
     SerializeGeometry(ar);

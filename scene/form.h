@@ -237,6 +237,8 @@ class KObject : public KRoot {
   DWORD GetMasterId() const { return m_masterId; }
 
  private:
+  // The form record after the master, when loading: clone count, flag, name and the geometry.
+  void SerializeRest(CArchive& ar, BOOL external);
   // Parts of the geometry read. Each list member is owned once: a layer that is not new in
   // the stream, a polygon named by two layers, a point named twice or one from outside the
   // stream is left out (answer false: the stream is inconsistent).

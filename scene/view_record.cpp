@@ -5,8 +5,12 @@
 
 namespace {
 
-// The normal rectangle is kept in units of 1/10000 of the client's width and height.
-LONG ToUnits(LONG pixels, int clientSize) { return SaturateCast<LONG>(pixels / (clientSize * 0.0001)); }
+// The normal rectangle is kept in units of 1/10000 of the client's width and height. A client
+// of no size (a minimised main window) has no such units: 0 rather than a division by zero.
+LONG ToUnits(LONG pixels, int clientSize) {
+  if (clientSize <= 0) return 0;
+  return SaturateCast<LONG>(pixels / (clientSize * 0.0001));
+}
 LONG ToPixels(LONG units, int clientSize) { return SaturateCast<LONG>(units * (clientSize * 0.0001)); }
 
 RECT ScaleToUnits(const RECT& r, int w, int h) {

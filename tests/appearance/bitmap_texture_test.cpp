@@ -258,6 +258,34 @@ TEST(BitmapTexture, RepetitionsAndSphereMapping) {
   ExpectUntouched(Evaluate(*t, id.layer, CVector(0, 0, 0)), CVector(0, 0, 1), "mapping 7");
 }
 
+// Cylinder mapping: u goes round the layer's Z axis, v = (1 - z) / 2 whatever the radius.
+TEST(BitmapTexture, CylinderMappingTexels) {
+  auto t = Prepared(ImagePath("rgb5x3.bmp"), kMappingCylinder);
+  IdentityLayer id;
+  struct Case {
+    CVector point;
+    int column, row;  // -1: outside the picture
+  };
+  const Case cases[] = {
+      {{1, 0, 0}, 2, 1},           // u 0.5, v 0.5
+      {{0, 2, -0.8}, 3, 2},        // u 0.75, v 0.9
+      {{0, -1, 0.9}, 1, 0},        // u 0.25, v 0.05
+      {{-3, -0.0001, 0.5}, 0, 0},  // just past the -X seam: u near 0, v 0.25
+      {{1, 0, 1}, 2, 0},           // v = 0 is inside
+      {{1, 0, -1}, -1, -1},        // v = 1
+      {{1, 0, 1.5}, -1, -1},       // v below 0
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    const Results r = Evaluate(*t, id.layer, c.point);
+    if (c.column < 0)
+      ExpectUntouched(r, CVector(0, 0, 1), ("case " + std::to_string(i)).c_str());
+    else
+      EXPECT_TRUE(r.color.IsEqual(Colour(Known5x3(c.column, c.row)), 0.0)) << "case " << i;
+    ++i;
+  }
+}
+
 TEST(BitmapTexture, FlagsChooseWhatChanges) {
   auto t = Prepared(ImagePath("rgb5x3.bmp"));
   IdentityLayer id;
@@ -327,6 +355,42 @@ TEST(BitmapTexture, BumpsFromTheRedChannelWrapAtTheEdges) {
     return n;
   }();
   EXPECT_GT((Evaluate(*t, id.layer, CVector(-0.9, -0.9, 0)).normal - clamped).Length(), 1e-3);
+}
+
+// On a turned layer with an oblique normal the bump is given in the tangent frame of that layer
+// and normal, not taken as the normal itself.
+TEST(BitmapTexture, BumpsAreBentInTheFrameOfTheHit) {
+  TempFolder tmp;
+  WriteBmp24(tmp.File("bumps.bmp"), 4, 3, [](int x, int y) { return Rgb{Red4x3(x, y), 99, 33}; });
+  auto t = Prepared(tmp.File("bumps.bmp"));
+  t->m_normalFlag = 1;
+  t->m_colorFlag = 0;
+  t->m_bumpHeight = 30.0;
+  KLayer layer;
+  layer.SetPosition(CVector(1, 2, 3));
+  layer.SetRotation(CVector(10, 20, 30));
+  layer.SetScale(CVector(1, 1, 1));
+  struct Case {
+    CVector local;  // in the layer's plane: column from y, row from x
+    int column, row;
+    CVector normal;
+  };
+  const Case cases[] = {
+      {{-0.9, -0.9, 0}, 0, 0, {0.3, -0.2, 0.9}},
+      {{0.5, -0.2, 0}, 1, 2, {-0.6, 0.5, 0.2}},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    CVector n = c.normal;
+    n.Normalize();
+    const CVector bump = ExpectedBump(c.column, c.row, 30.0);
+    const CVector expected = KBumpFrame(layer, n).Perturb(bump.x, bump.y, bump.z);
+    const Results r = Evaluate(*t, layer, layer.LocalToWorld(c.local), n);
+    EXPECT_NEAR((r.normal - expected).Length(), 0.0, 1e-12) << "case " << i;
+    EXPECT_GT((r.normal - bump).Length(), 1e-3) << "case " << i;
+    EXPECT_TRUE(r.color.IsEqual(KColor(1, 2, 3), 0.0)) << "case " << i;
+    ++i;
+  }
 }
 
 TEST(BitmapTexture, UniformPictureLeavesTheNormal) {

@@ -355,6 +355,73 @@ std::string PcxHeader(unsigned width, unsigned height) {
 
 }  // namespace
 
+// Files store their rows top first or bottom first; the DIB always holds them bottom first.
+TEST(ReadFileIntoDIB, RowOrderOfTheFileDoesNotTurnThePicture) {
+  auto bgrRows = [](bool topFirst, std::size_t padTo) {
+    std::string s;
+    for (int i = 0; i < 2; ++i) {
+      const int y = topFirst ? i : 1 - i;
+      std::string row;
+      for (int x = 0; x < 3; ++x) {
+        const Rgb k = Known3x2(x, y);
+        row += char(k.b);
+        row += char(k.g);
+        row += char(k.r);
+      }
+      while (row.size() % padTo) row += '\0';
+      s += row;
+    }
+    return s;
+  };
+  auto bmp = [&](bool topDown) {
+    const std::string rows = bgrRows(topDown, 4);
+    std::string s = "BM";
+    PutLe32(s, unsigned(54 + rows.size()));
+    PutLe32(s, 0);
+    PutLe32(s, 54);
+    PutLe32(s, 40);
+    PutLe32(s, 3);
+    PutLe32(s, topDown ? unsigned(-2) : 2u);
+    PutLe16(s, 1);
+    PutLe16(s, 24);
+    PutLe32(s, 0);
+    PutLe32(s, unsigned(rows.size()));
+    for (int i = 0; i < 4; ++i) PutLe32(s, 0);
+    return s + rows;
+  };
+  auto tga = [&](bool topLeft) {
+    std::string s;
+    s += char(0);
+    s += char(0);
+    s += char(2);  // uncompressed true colour
+    for (int i = 0; i < 5; ++i) s += char(0);
+    PutLe16(s, 0);
+    PutLe16(s, 0);
+    PutLe16(s, 3);
+    PutLe16(s, 2);
+    s += char(24);
+    s += char(topLeft ? 0x20 : 0x00);
+    return s + bgrRows(topLeft, 1);
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"bottom-up.bmp", bmp(false)},
+      {"top-down.bmp", bmp(true)},
+      {"bottom-left.tga", tga(false)},
+      {"top-left.tga", tga(true)},
+  };
+  TempFolder tmp;
+  for (const Case& c : cases) {
+    WriteBytes(tmp.File(c.name), c.bytes.data(), c.bytes.size());
+    DibPtr dib = Read(tmp.File(c.name));
+    ASSERT_TRUE(dib) << c.name;
+    ExpectTrueColorDib(dib.get(), {c.name, 3, 2, 0}, Known3x2, 0);
+  }
+}
+
 // Sizes declared by a hostile header are refused before pixel memory is taken, and quickly: a
 // run-length Targa of 65535 by 65535 would otherwise be decoded for minutes from 200 bytes.
 TEST(ReadFileIntoDIB, RefusesZeroAndHugeSizes) {

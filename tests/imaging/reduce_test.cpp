@@ -111,6 +111,30 @@ TEST(ReduceDIB, FourBitRowsPackHighNibbleFirst) {
   }
 }
 
+// One bit a pixel, by hand: a row of 10 pixels fills one byte and the top two bits of the next,
+// the rest of its 4 bytes zero; bottom row first.
+TEST(ReduceDIB, OneBitRowsPackHighBitFirst) {
+  const char* top = "WBWWBBBWBW";
+  const char* bottom = "BBBBBBBBWW";
+  DibPtr dib = MakeDib24(10, 2, [&](int x, int y) {
+    return (y == 0 ? top : bottom)[x] == 'W' ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+  });
+  DibPtr reduced(ReduceDIB(dib.get(), 2, 0));
+  ASSERT_TRUE(reduced);
+  const BITMAPINFOHEADER h = ReadDibHeader(reduced.get());
+  ASSERT_EQ(h.biBitCount, 1);
+  ASSERT_EQ(h.biClrUsed, 2u);
+  EXPECT_EQ(h.biSizeImage, 8u);
+  const BYTE* table = reduced.get() + 40;
+  const bool whiteIsOne = table[4] == 255 && table[5] == 255 && table[6] == 255;
+  ASSERT_TRUE(whiteIsOne || (table[0] == 255 && table[1] == 255 && table[2] == 255));
+  // Stored rows with white as 1, then with white as 0.
+  const BYTE asOne[8] = {0x00, 0xC0, 0, 0, 0xB1, 0x40, 0, 0};
+  const BYTE asZero[8] = {0xFF, 0x00, 0, 0, 0x4E, 0x80, 0, 0};
+  const BYTE* bits = table + 8;
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(bits[i], (whiteIsOne ? asOne : asZero)[i]) << "byte " << i;
+}
+
 TEST(ReduceDIB, ManyColoursAreQuantisedToAtMostTheLimit) {
   DibPtr dib = Gradient();
   ASSERT_EQ(DistinctColours(dib.get()).size(), 1200u);

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/core/keyboard.h"
 #include "platform/core/messages.h"
 #include "platform/core/sync.h"
 #include "render/render_job.h"
@@ -272,6 +273,95 @@ TEST(OctreeBuild, StopRequestEndsSplittingButKeepsTheTreeWhole) {
   size_t listed = 0;
   for (int k = 0; k < 8; ++k) listed += stopped.GetLeafPolygons(stopped.GetChild(0, k)).size();
   EXPECT_GE(listed, 40u) << "every polygon still reaches the root's children";
+}
+
+// A node is split while its depth is below the limit and it holds more than the minimum, so
+// with a negative minimum even empty nodes are split, 8 cells each, down to the limit.
+TEST(OctreeBuild, SplitRuleOnAnEmptyWorkspace) {
+  Scene s;
+  s.AddCamera(CVector(1, 2, 3), 12);
+  struct Case {
+    WORD limit;
+    int minItems;
+    DWORD size;
+  } cases[] = {{0, -1, 8}, {1, -1, 8}, {2, -1, 72}, {3, -1, 584}, {3, 0, 8}};
+  int i = 0;
+  for (const Case& c : cases) {
+    KRenderJob job;
+    KOctree tree;
+    ASSERT_TRUE(tree.Build(s.objects, c.limit, c.minItems, &job)) << "case " << i;
+    EXPECT_EQ(job.statistics.octreeSize, c.size) << "case " << i;
+    ++i;
+  }
+}
+
+namespace {
+
+// Every subtree's leaf lists, depth first, for comparing two trees.
+void CollectLeaves(const KOctree& tree, int node, std::vector<std::vector<KPolygon*>>& out) {
+  if (tree.IsLeaf(node)) {
+    out.push_back(tree.GetLeafPolygons(node));
+    return;
+  }
+  for (int k = 0; k < 8; ++k) CollectLeaves(tree, tree.GetChild(node, k), out);
+}
+
+struct ThreadsOff {
+  ThreadsOff() { SetBackgroundRenderingSupported(FALSE); }
+  ~ThreadsOff() { SetBackgroundRenderingSupported(TRUE); }
+};
+
+}  // namespace
+
+// Without threads the progress message is sent while the build runs; Esc pressed when the
+// first root octant reports is seen by the next octant's poll. Octant 0's subtree is already
+// whole; no later node splits, although later polls see no new press.
+TEST(OctreeBuild, StopDuringTheBuildKeepsWhatWasSplit) {
+  BoxScene s;
+  // One small triangle in each of the 64 cubes of side 2: 8 per root octant, 1 per sub-octant.
+  for (double x : {-3, -1, 1, 3})
+    for (double y : {-3, -1, 1, 3})
+      for (double z : {-3, -1, 1, 3}) Triangle(s, s.form, s.layer, CVector(x - 0.1, y - 0.1, z - 0.1));
+  s.Prepare();
+  ThreadsOff threadsOff;
+  std::vector<WPARAM> progress;
+  bool pressEsc = false;
+  HWND frame = CreateMessageTarget([&](UINT message, WPARAM wParam, LPARAM) -> LRESULT {
+    if (message != WM_RENDER_PROGRESS) return 0;
+    progress.push_back(wParam);
+    if (pressEsc && wParam == 125) {
+      NoteKeyEvent(VK_ESCAPE, true);
+      NoteKeyEvent(VK_ESCAPE, false);
+    }
+    return 0;
+  });
+  GetAsyncKeyState(VK_ESCAPE);  // forget any earlier press
+
+  KRenderJob fullJob;
+  fullJob.mainFrame = frame;
+  KOctree full;
+  ASSERT_TRUE(full.Build(s.objects, 6, 4, &fullJob));
+  EXPECT_EQ(fullJob.statistics.octreeSize, 72u);
+
+  pressEsc = true;
+  progress.clear();
+  KRenderJob job;
+  job.mainFrame = frame;
+  KOctree stopped;
+  ASSERT_TRUE(stopped.Build(s.objects, 6, 4, &job));
+  DestroyMessageTarget(frame);
+  EXPECT_EQ(job.statistics.octreeSize, 16u);
+  EXPECT_EQ(progress, (std::vector<WPARAM>{125, 250, 375, 500, 625, 750, 875, 1000}));
+  std::vector<std::vector<KPolygon*>> a, b;
+  CollectLeaves(full, full.GetChild(0, 0), a);
+  CollectLeaves(stopped, stopped.GetChild(0, 0), b);
+  EXPECT_EQ(a.size(), 8u);
+  EXPECT_EQ(a, b) << "octant 0 was split before the stop";
+  for (int k = 1; k < 8; ++k) {
+    const int child = stopped.GetChild(0, k);
+    EXPECT_TRUE(stopped.IsLeaf(child)) << "octant " << k;
+    EXPECT_EQ(stopped.GetLeafPolygons(child).size(), 8u) << "octant " << k;
+  }
 }
 
 TEST(OctreeBuild, OutOfMemoryFailsCleanly) {

@@ -491,3 +491,108 @@ TEST(TracerImage, MatchesBruteForcePixelByPixel) {
   EXPECT_GT(st.transmittedRays, 100u);
   EXPECT_GT(st.shadowRays, 2u * W * H / 2);
 }
+
+// The star field takes its draws from the thread's generator: one draw per missed ray, a
+// second for a star's brightness. From state 1 the draws are 41, 18467, 6334, 26500, 19169,
+// 15724, 11478, 29358, 26962, 24464, 5705, 28145.
+TEST(TracerBackground, StarsFollowTheGeneratorsDraws) {
+  Scene s;
+  s.environment.m_horizonColor = KColor(0, 0, 40);
+  KOctree tree;
+  ASSERT_TRUE(tree.Build(s.objects, 6, 4, nullptr));
+  const KRay ray = MakeRay(CVector(), CVector(1, 0, 0));
+  auto star = [](int r2) {
+    const double v = 255 * (0.25 + 0.75 * r2 / 32767);
+    return KColor(v, v, v);
+  };
+  const KColor horizon(0, 0, 40);
+
+  s.environment.m_stars = 50;  // a star when the draw is below 16383.5
+  KTracer half(tree, s.lights, s.environment, 3, nullptr);
+  SetRandomState(1);
+  const KColor expected[] = {star(18467), star(26500), horizon, star(11478), horizon, horizon, horizon, star(28145)};
+  int i = 0;
+  for (const KColor& e : expected) {
+    const KColor c = half.GetBackgroundColor(ray);
+    EXPECT_NEAR(c.x, e.x, 1e-9) << "ray " << i;
+    EXPECT_NEAR(c.y, e.y, 1e-9) << "ray " << i;
+    EXPECT_NEAR(c.z, e.z, 1e-9) << "ray " << i;
+    ++i;
+  }
+
+  // With 100 per cent only a draw of exactly 32767 is no star; it costs one draw. This state
+  // becomes 0x7FFF0000 at the next draw.
+  s.environment.m_stars = 100;
+  KTracer all(tree, s.lights, s.environment, 3, nullptr);
+  SetRandomState(0xF01BF641u);
+  ExpectColor(all.GetBackgroundColor(ray), horizon, "a draw of 32767");
+  EXPECT_EQ(GetRandomState(), 0x7FFF0000u);
+  SetRandomState(1);
+}
+
+// A hit's colour is clamped to 0..255 after the fog is blended in; a miss takes the fog or
+// background colour as it is. Fog blends into hits only when the fog per unit is above 0, but
+// any fog per unit but 0 makes misses take the fog colour.
+TEST(Tracer, ClampingAfterFogAndNotOnMisses) {
+  struct Case {
+    const char* what;
+    double fogPerUnit;
+    KColor fog;
+    bool miss;
+    KColor expected;
+  } cases[] = {
+      {"a sum above 255", 0, KColor(), false, KColor(255, 200, 100)},
+      {"negative fog blends nothing into a hit", -1, KColor(9, 9, 9), false, KColor(255, 200, 100)},
+      {"half fog before the clamp", 1, KColor(0, 0, 0), false, KColor(200, 100, 50)},
+      {"half fog, clamped both ways", 1, KColor(-600, 0, 600), false, KColor(0, 100, 255)},
+      {"a miss sees the background unclamped", 0, KColor(), true, KColor(300, -5, 20)},
+      {"a miss in negative fog sees the fog unclamped", -1, KColor(-600, 0, 600), true, KColor(-600, 0, 600)},
+  };
+  for (const Case& c : cases) {
+    Surface surface;
+    surface.color = KColor(200, 100, 50);
+    FloorScene s(surface);
+    s.AddPoint(s.form, CVector(0, 0, 51));
+    s.AddLight(CVector(0.5, 0.5, 3));  // straight above: adds the surface colour once more
+    s.environment.m_ambientColor = KColor(255, 255, 255);
+    s.environment.m_horizonColor = KColor(300, -5, 20);
+    s.environment.m_fogPerUnit = c.fogPerUnit;
+    s.environment.m_fogColor = c.fog;
+    Render r(s);
+    ExpectColor(r.Trace(CVector(0.5, 0.5, 50), CVector(0, 0, c.miss ? 1 : -1)), c.expected, c.what);
+  }
+}
+
+// Two mirrors facing each other: each hit below the depth limit spawns one reflected ray.
+// A limit beyond what the render settings allow is held at the tracer's own maximum.
+TEST(Tracer, DepthLimitBetweenFacingMirrors) {
+  struct Case {
+    WORD limit;
+    DWORD reflected;
+  } cases[] = {{1, 0}, {2, 1}, {3, 2}, {1000, KTracer::kMaxDepth - 1u}};
+  for (const Case& c : cases) {
+    Scene s;
+    KObject* form = s.AddForm();
+    Surface mirror;
+    mirror.reflect = KColor(255, 255, 255);
+    KLayer* layer = s.AddLayer(form, mirror);
+    s.AddSquare(form, layer, CVector(0, 0, 0), 0, 1, 1);
+    s.AddSquare(form, layer, CVector(0, 0, 2), 0, 1, 1);
+    Render r(s, c.limit);
+    r.Trace(CVector(0.2, 0.3, 1), CVector(0, 0, -1));
+    EXPECT_EQ(r.Stats().reflectedRays, c.reflected) << "limit " << c.limit;
+    EXPECT_EQ(r.Stats().polygonHits, c.reflected + 1) << "limit " << c.limit;
+  }
+}
+
+// With shadows on, every light costs its shadow ray before its angle is looked at: a light
+// behind the surface is counted too.
+TEST(Tracer, EveryLightCostsAShadowRay) {
+  FloorScene s(kMatte);
+  s.environment.m_shadows = 1;
+  s.AddLight(CVector(0.5, 0.5, -3));  // behind the floor as seen from above
+  s.AddLight(CVector(0.5, 3.5, 3));
+  Render r(s);
+  r.Trace(CVector(0.5, 0.5, 4), CVector(0, 0, -1));
+  EXPECT_EQ(r.Stats().shadowRays, 2u);
+}

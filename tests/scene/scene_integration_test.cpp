@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -236,8 +237,12 @@ std::vector<BYTE> StoreWorkspace(KViewTran& view, CObList& roots) {
 struct LoadedWorkspace {
   std::unique_ptr<KViewTran> view;
   CObList roots;
+  UINT unread = 0;  // 1 when bytes were left after the object list
+  // A damaged plain list may name an object twice (the workspace's reader refuses that).
   ~LoadedWorkspace() {
-    for (POSITION pos = roots.GetHeadPosition(); pos;) delete CObList::GetNext(pos);
+    std::set<CObject*> owned;
+    for (POSITION pos = roots.GetHeadPosition(); pos;) owned.insert(CObList::GetNext(pos));
+    for (CObject* obj : owned) delete obj;
   }
   template <class T>
   T* Root(int i) const {
@@ -263,9 +268,10 @@ void LoadWorkspace(const std::vector<BYTE>& bytes, LoadedWorkspace& out) {
     throw;
   }
   // A camera that only a view names (a damaged list) joins the object list, which owns it.
-  if (!out.view->HasDefaultCamera() && !out.roots.Find(out.view->GetCamera())) out.roots.AddTail(out.view->GetCamera());
+  KCamera* camera = out.view->GetCamera();
+  if (!out.view->HasDefaultCamera() && !out.roots.Find(camera)) out.roots.AddTail(camera);
   BYTE extra;
-  EXPECT_EQ(ar.Read(&extra, 1), 0u) << "the whole stream is read";
+  out.unread = ar.Read(&extra, 1);
   ar.Close();
 }
 
@@ -314,6 +320,7 @@ TEST(SceneIntegration, WorkspaceStreamReadsBackAndRewritesByteForByte) {
 
   LoadedWorkspace back;
   LoadWorkspace(first, back);
+  EXPECT_EQ(back.unread, 0u) << "the whole stream is read";
   EXPECT_TRUE(answerer.Texts().empty()) << "no message while reading";
   ASSERT_EQ(back.roots.GetCount(), 3);
   KObject* form = back.Root<KObject>(0);
@@ -417,10 +424,10 @@ TEST(SceneIntegration, TruncatedWorkspaceOrFormFileFailsCleanlyAtEveryLength) {
   EXPECT_TRUE(answerer.Texts().empty()) << "a form file that opens is not reported as missing";
 }
 
-TEST(SceneIntegration, ZZExploreDamage) {
+TEST(SceneIntegration, SingleByteDamageEndsInAnArchiveErrorOrAConsistentRead) {
   TempDir dir;
   ScopedProgramFolder program(dir / "Prog");
-  ScopedMessageBoxAnswerer answerer;
+  ScopedMessageBoxAnswerer answerer;  // a damaged form file name is reported, not fatal
   Scene s;
   KViewTran view;
   SetUpView(view, kViewCamera);
@@ -432,36 +439,41 @@ TEST(SceneIntegration, ZZExploreDamage) {
   const std::vector<BYTE> bytes = StoreWorkspace(view, roots);
   const std::string formFile = dir / "Prog/OBJSTORE/BOX.FRM";
   const std::string whole = ReadBytes(formFile);
-  int ok = 0, failed = 0, other = 0;
-  for (BYTE v : {BYTE(0x00), BYTE(0xFF), BYTE(0x80), BYTE(0x01), BYTE(0x7F)}) {
+
+  // Each byte of the workspace stream and of the form file in turn is overwritten. A read
+  // either fails with an archive error or gives objects that can be drawn and freed; nothing
+  // else is thrown (no memory error from a count taken on trust), and a leak and
+  // undefined-behaviour checker watches the rest.
+  int read = 0, refused = 0;
+  auto attempt = [&](const std::vector<BYTE>& stream, const char* what, std::size_t at) {
+    try {
+      LoadedWorkspace back;
+      LoadWorkspace(stream, back);
+      CRecordingDC dc;
+      // (A plain object list also takes null members; the workspace's reader refuses them.)
+      for (POSITION pos = back.roots.GetHeadPosition(); pos;)
+        if (auto* root = dynamic_cast<KRoot*>(CObList::GetNext(pos))) root->Draw(*back.view, dc, kDrawNormal, 0);
+      ++read;
+    } catch (const CArchiveException&) {
+      ++refused;
+    } catch (...) {
+      ADD_FAILURE() << what << " damaged at " << at << ": not an archive error";
+    }
+  };
+  for (BYTE value : {BYTE(0x00), BYTE(0x01), BYTE(0x80), BYTE(0xFF)}) {
     for (std::size_t n = 0; n < bytes.size(); ++n) {
       std::vector<BYTE> bad = bytes;
-      bad[n] = v;
-      try {
-        LoadedWorkspace back;
-        LoadWorkspace(bad, back);
-        ++ok;
-      } catch (const CArchiveException&) {
-        ++failed;
-      } catch (...) {
-        ++other;
-      }
+      bad[n] = value;
+      attempt(bad, "workspace", n);
     }
     for (std::size_t n = 0; n < whole.size(); ++n) {
       std::string bad = whole;
-      bad[n] = char(v);
+      bad[n] = char(value);
       kestrane_test::WriteBytes(formFile, bad);
-      try {
-        LoadedWorkspace back;
-        LoadWorkspace(bytes, back);
-        ++ok;
-      } catch (const CArchiveException&) {
-        ++failed;
-      } catch (...) {
-        ++other;
-      }
+      attempt(bytes, "form file", n);
     }
     kestrane_test::WriteBytes(formFile, whole);
   }
-  printf("ok %d failed %d other %d\n", ok, failed, other);
+  EXPECT_GT(read, 0);
+  EXPECT_GT(refused, 0);
 }
