@@ -9,7 +9,7 @@
 #include "platform/core/setting_view.h"
 #include "scene/link.h"
 
-IMPLEMENT_DYNCREATE(CMaterialDoc, CDocument)
+IMPLEMENT_SERIAL(CMaterialDoc, CDocument, 0)
 
 namespace {
 inline KTexture* TextureAt(POSITION& pos) { return static_cast<KTexture*>(CObList::GetNext(pos)); }

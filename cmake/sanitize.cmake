@@ -1,6 +1,8 @@
 # Opt-in sanitizer build (-DKESTRANE_SANITIZE=ON): AddressSanitizer and UndefinedBehaviorSanitizer on every target defined after this file is included.
 option(KESTRANE_SANITIZE "Build every target with the address and undefined-behaviour sanitizers" OFF)
-set(KESTRANE_SANITIZERS "address,undefined" CACHE STRING
+# GCC leaves float-cast-overflow out of "undefined"; it catches a double that reaches an integer
+# out of range without the saturating helpers.
+set(KESTRANE_SANITIZERS "address,undefined,float-cast-overflow" CACHE STRING
     "Sanitizers passed to -fsanitize= when KESTRANE_SANITIZE is ON")
 option(KESTRANE_SANITIZE_RECOVER
        "Let a program go on after an undefined-behaviour report (OFF: the first report ends it, so the test fails)" OFF)

@@ -88,7 +88,8 @@ CString DescribeException(const CException& e) {
   if (auto* fe = dynamic_cast<const CFileException*>(&e)) file = fe->m_strFileName;
   if (auto* ae = dynamic_cast<const CArchiveException*>(&e)) file = ae->m_strFileName;
   CString text = CDocument::SaveLoadMessage(file, &e, TRUE, "An unexpected error occurred while writing %1.");
-  if (dynamic_cast<const CArchiveException*>(&e) && !file.IsEmpty()) text = GetFullFileName(file) + ": " + text;
+  // "Unexpected file format." does not say which file.
+  if (!file.IsEmpty() && text.Find(GetFullFileName(file)) < 0) text = GetFullFileName(file) + ": " + text;
   return text.IsEmpty() ? CString("An unexpected error occurred.") : text;
 }
 

@@ -36,6 +36,8 @@
 #include "scene/layer.h"
 #include "scene/light.h"
 #include "scene/link.h"
+#include "scene/workspace.h"
+#include "render/render_runner.h"
 
 using render_test::Picture;
 using render_test::ReadAll;
@@ -102,32 +104,39 @@ class ProgramFolder {
   TempDir m_dir;
 };
 
-// A workspace's render data: a red sphere on a grey floor, a light and a camera (also a
-// root, as a workspace's cameras are, so its points lie in the scene box).
+// A red sphere on a grey floor, a light and a camera (a root, as a workspace's cameras are,
+// so its points lie in the scene box). Returns the camera.
+KCamera* FillScene(CObList& objects, bool withLight, KObject** ballOut = nullptr) {
+  auto* floor = new KObject;
+  floor->SetName("Floor");
+  floor->AddPlane(200, 200, 4, 4);
+  objects.AddTail(floor);
+  auto* ball = new KObject;
+  ball->SetName("Ball");
+  ball->SetPosition(CVector(0, 0, 20));
+  ball->AddSphere(20, 16, 8);
+  static_cast<KLayer*>(ball->GetLayers().GetHead())->GetMaterialLink().SetFileName(KMaterialFileName("RED.MAT"));
+  objects.AddTail(ball);
+  if (ballOut) *ballOut = ball;
+  if (withLight) {
+    auto* light = new KLight;
+    light->SetPosition(CVector(60, -40, 120));
+    objects.AddTail(light);
+  }
+  auto* camera = new KCamera;
+  camera->SetPosition(CVector(110, -30, 45));
+  camera->SetLookAt(CVector(0, 0, 15));
+  camera->SetUpPoint(CVector(110, -30, 100));
+  camera->ComputeBasis();
+  objects.AddTail(camera);
+  return camera;
+}
+
+// A workspace's render data around that scene.
 class Workspace {
  public:
   explicit Workspace(bool withLight = true) {
-    auto* floor = new KObject;
-    floor->SetName("Floor");
-    floor->AddPlane(200, 200, 4, 4);
-    objects.AddTail(floor);
-    ball = new KObject;
-    ball->SetName("Ball");
-    ball->SetPosition(CVector(0, 0, 20));
-    ball->AddSphere(20, 16, 8);
-    static_cast<KLayer*>(ball->GetLayers().GetHead())->GetMaterialLink().SetFileName(KMaterialFileName("RED.MAT"));
-    objects.AddTail(ball);
-    if (withLight) {
-      auto* light = new KLight;
-      light->SetPosition(CVector(60, -40, 120));
-      objects.AddTail(light);
-    }
-    viewCamera = new KCamera;
-    viewCamera->SetPosition(CVector(110, -30, 45));
-    viewCamera->SetLookAt(CVector(0, 0, 15));
-    viewCamera->SetUpPoint(CVector(110, -30, 100));
-    viewCamera->ComputeBasis();
-    objects.AddTail(viewCamera);
+    viewCamera = FillScene(objects, withLight, &ball);
     renderCamera.CopyFrom(*viewCamera);
   }
   ~Workspace() {
@@ -614,6 +623,36 @@ TEST(RenderDriver, FailuresEndTheProtocolWithAMessageAndLeaveNoFiles) {
   }
 }
 
+TEST(RenderDriver, TemporaryFilesThatCannotBeMadeEndTheRenderBeforeTracing) {
+  // Every linked file named by its full path, and a program folder that does not exist: only
+  // the temporary files fail.
+  ProgramFolder folder;
+  Workspace workspace;
+  workspace.renderLink.SetFileName(KRenderFileName(folder.Store("RENDER.RDR").c_str()));
+  workspace.environmentLink.SetFileName(KEnvironmentFileName(folder.Store("ENVIRONM.ENV").c_str()));
+  for (POSITION pos = workspace.objects.GetHeadPosition(); pos;) {
+    CObject* root = workspace.objects.GetNext(pos);
+    if (!root->IsKindOf(RUNTIME_CLASS(KObject))) continue;
+    for (POSITION lp = static_cast<KObject*>(root)->GetLayers().GetHeadPosition(); lp;) {
+      KMaterialLink& link = static_cast<KLayer*>(CObList::GetNext(lp))->GetMaterialLink();
+      link.SetFileName(KMaterialFileName(folder.Store(link.m_fileName.GetName().c_str()).c_str()));
+    }
+  }
+  const std::string gone = folder.Dir() / "gone";
+  SetProgramFolder(gone.c_str());
+  MainFrame frame;
+  KRenderJob job;
+  job.mainFrame = frame.hwnd;
+  ScopedMessageBoxAnswerer answerer(IDOK);
+  const KRenderResult result = Render(workspace, job);
+  EXPECT_EQ(result.outcome, KRenderOutcome::kFailed);
+  const std::vector<CString> texts = answerer.Texts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[1], CString("Unable to create the temporary files of the render in " + gone + "/."));
+  EXPECT_EQ(frame.received.back().message, UINT(WM_RENDER_DONE));
+  EXPECT_EQ(job.statistics.primaryRays, 0u);
+}
+
 TEST(RenderDriver, DamagedLinkedFilesAreNamedAndReplacedByDefaults) {
   struct Case {
     const char* file;
@@ -665,4 +704,92 @@ TEST(RenderDriver, OutputNameDropsDirectoryExtensionAndTrailingAsterisk) {
   EXPECT_EQ(result.imagePath, GetProgramFolder() + "OBJSTORE\\RENDERED\\BOX.JPG");
   EXPECT_EQ(job.outputName, CString("BOX"));
   EXPECT_TRUE(std::filesystem::exists(folder.Image("BOX")));
+}
+
+TEST(HeadlessRender, RendersTheFirstCameraViewOrANamedCameraWithTheRenderCamerasOwnPlane) {
+  ProgramFolder folder;
+  CRenderDoc settings;
+  settings.SetWidth(40);
+  settings.SetHeight(30);
+  folder.WriteSettings(settings);
+  CPrismalDoc workspace;
+  workspace.SetTitle("RUNNER.WSP");
+  KCamera* front = FillScene(workspace.m_objects, true);
+  front->SetName("Front");
+  // The view cameras' own plane values never reach the render camera.
+  front->SetViewPlaneDistance(3.0);
+  front->SetViewPlaneWidth(30.0);
+  auto* side = new KCamera;
+  side->SetName("Side");
+  side->SetPosition(CVector(0, -120, 30));
+  side->SetLookAt(CVector(0, 0, 20));
+  side->SetUpPoint(CVector(0, -120, 90));
+  side->ComputeBasis();
+  workspace.m_objects.AddTail(side);
+  workspace.AddViewRecord().GetProjection().SetViewType(kViewTop);
+  KViewRecord& view = workspace.AddViewRecord();
+  view.GetProjection().SetViewType(kViewCamera);
+  view.GetProjection().SetCamera(front);
+
+  struct Case {
+    const char* camera;
+    KCamera* expected;
+  };
+  const Case cases[] = {{"", front}, {"Side", side}};
+  std::string firstRaw;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    std::vector<CString> texts;
+    KHeadlessRenderOptions options;
+    options.cameraName = cases[i].camera;
+    options.keepRaw = true;
+    options.onMessage = [&](const CString& text) { texts.push_back(text); };
+    const KHeadlessRenderReport report = RenderHeadless(workspace, options);
+
+    ASSERT_TRUE(report.Succeeded()) << "case " << i << ": " << report.error.c_str();
+    EXPECT_EQ(texts, std::vector<CString>{"Ok To Proceed With Rendering?"}) << "case " << i;
+    EXPECT_TRUE(report.statisticsDelivered) << "case " << i;
+    EXPECT_EQ(report.statistics.primaryRays, 40u * 30u) << "case " << i;
+    EXPECT_EQ(report.statistics.name, CString("RUNNER")) << "case " << i;
+    ASSERT_EQ(report.phases.size(), 5u) << "case " << i;
+    EXPECT_STREQ(report.phases[2].name, "Tracing") << "case " << i;
+    EXPECT_EQ(report.shownImage, report.result.imagePath) << "case " << i;
+    EXPECT_EQ(report.rawPath, GetProgramFolder() + "OBJSTORE\\RENDERED\\RUNNER.RAW") << "case " << i;
+    EXPECT_EQ(workspace.m_renderCamera.GetEyePosition().x, cases[i].expected->GetPosition().x) << "case " << i;
+    EXPECT_EQ(workspace.m_renderCamera.GetForward().y, cases[i].expected->GetForward().y) << "case " << i;
+    // Every render sees 2 x atan(0.5) across, whatever the view's camera says.
+    EXPECT_EQ(workspace.m_renderCamera.GetViewPlaneDistance(), 10.0) << "case " << i;
+    EXPECT_EQ(workspace.m_renderCamera.GetViewPlaneWidth(), 10.0) << "case " << i;
+    EXPECT_TRUE(folder.TemporaryFiles().empty()) << "case " << i;
+    // The worker renders a copy; the workspace's own light list stays as it was.
+    EXPECT_TRUE(workspace.m_lights.IsEmpty()) << "case " << i;
+    const std::string raw = ReadAll(ResolveFileName(report.rawPath));
+    if (i == 0) firstRaw = raw;
+    else EXPECT_NE(raw, firstRaw) << "another camera, another picture";
+  }
+
+  // The copy renders exactly what the workspace itself renders through the same camera.
+  KRenderJob job;
+  KRenderDriverOptions options;
+  options.keepRawFile = (folder.Dir() / "direct.raw").c_str();
+  workspace.m_renderCamera.CopyFrom(*front);
+  ScopedMessageBoxAnswerer answerer(IDOK);
+  ASSERT_EQ(RenderWorkspace(workspace, job, options).outcome, KRenderOutcome::kFinished);
+  PumpMessages();
+  EXPECT_TRUE(ReadAll(folder.Dir() / "direct.raw") == firstRaw);
+
+  // Without the camera asked for, nothing is rendered.
+  const struct {
+    const char* camera;
+    const char* error;
+  } missing[] = {{"NOPE", "The workspace has no camera named NOPE."}};
+  for (const auto& m : missing) {
+    KHeadlessRenderOptions o;
+    o.cameraName = m.camera;
+    const KHeadlessRenderReport report = RenderHeadless(workspace, o);
+    EXPECT_EQ(report.error, CString(m.error));
+    EXPECT_FALSE(report.Succeeded());
+  }
+  CPrismalDoc withoutViews;
+  FillScene(withoutViews.m_objects, true);
+  EXPECT_EQ(RenderHeadless(withoutViews).error, CString("The workspace has no camera view."));
 }
