@@ -30,6 +30,7 @@
 #include "render/render_doc.h"
 #include "render/render_driver.h"
 #include "render/render_job.h"
+#include "render/render_runner.h"
 #include "render/tracer.h"
 #include "scene/camera.h"
 #include "scene/form.h"
@@ -37,7 +38,6 @@
 #include "scene/light.h"
 #include "scene/link.h"
 #include "scene/workspace.h"
-#include "render/render_runner.h"
 
 using render_test::Picture;
 using render_test::ReadAll;

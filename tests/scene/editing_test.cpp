@@ -732,3 +732,36 @@ TEST(FormEditing, TruncatedClipboardRecordsKeepTheFormWhole) {
     }
   }
 }
+
+TEST(FormEditing, PolygonLevelSelectionShowsEveryPointFirst) {
+  Mesh m(CVector(0, 0, 0));
+  for (const CVector& v : {CVector(0, 0, 0), CVector(20, 0, 0), CVector(0, 20, 0), CVector(-30, -30, 0)})
+    m.Point(v.x, v.y, v.z);
+  KLayer* layer = m.Layer("Hull");
+  layer->GetPolygons().Select(m.Polygon(layer, {0, 1, 2}), TRUE);
+  KViewTran view;
+  SetUpView(view, kViewTop);
+  auto corners = [&](const CRecordingDC& dc) {
+    std::vector<POINT> out;
+    for (const auto& r : dc.Records())
+      if (r.op == CRecordingDC::Op::Rectangle || r.op == CRecordingDC::Op::FillRect) out.push_back(r.points[0]);
+    return out;
+  };
+  std::vector<POINT> points;
+  for (KPoint* p : Members<KPoint>(m.form.GetPoints())) {
+    POINT at = view.WorldToScreen(p->GetWorld());
+    points.push_back(POINT{at.x - 2, at.y - 2});
+  }
+  for (int mode : {1, 3}) {
+    CRecordingDC level3;
+    m.form.DrawSelection(3, view, level3, mode, 0);
+    const std::vector<POINT> drawn = corners(level3);
+    ASSERT_GE(drawn.size(), points.size()) << "mode " << mode;
+    EXPECT_EQ(std::vector<POINT>(drawn.begin(), drawn.begin() + std::ptrdiff_t(points.size())), points)
+        << "mode " << mode;
+    // Only the polygon level adds the points in front of the level's own markers.
+    CRecordingDC level1;
+    m.form.DrawSelection(1, view, level1, mode, 0);
+    EXPECT_EQ(corners(level1), points) << "mode " << mode;
+  }
+}

@@ -41,9 +41,9 @@ struct Drawing {
   std::vector<COLORREF> penColors;  // one per line
 };
 
-Drawing Draw(KRoot& root, KViewTran& view, int mode = kDrawNormal) {
+Drawing Draw(KRoot& root, KViewTran& view) {
   CRecordingDC dc;
-  root.Draw(view, dc, mode, 0);
+  root.Draw(view, dc, kDrawNormal, 0);
   Drawing d;
   for (const CRecordingDC::Record& r : dc.Records()) {
     if (r.op == CRecordingDC::Op::Line) {
@@ -298,30 +298,38 @@ std::vector<std::vector<int>> CornerIndices(const KObject& form) {
 
 }  // namespace
 
-TEST(SceneIntegration, WorkspaceStreamReadsBackAndRewritesByteForByte) {
-  TempDir dir;
-  ScopedProgramFolder program(dir / "Prog");
-  ScopedMessageBoxAnswerer answerer;
-  const std::string formFile = dir / "Prog/OBJSTORE/BOX.FRM";
+// The scene as a workspace stores it: a camera view through the scene's camera, then the
+// form, the camera and the light; form files go to a temporary program folder.
+class SceneIntegrationFiles : public ::testing::Test {
+ protected:
+  SceneIntegrationFiles() : m_program(m_dir / "Prog"), m_formFile(m_dir / "Prog/OBJSTORE/BOX.FRM") {
+    SetUpView(m_view, kViewCamera);
+    m_view.SetCamera(&m_scene.camera);
+    m_view.SetBackFaceCulling(1);
+    m_roots.AddTail(&m_scene.form);
+    m_roots.AddTail(&m_scene.camera);
+    m_roots.AddTail(&m_scene.light);
+  }
 
-  Scene s;
-  KViewTran view;
-  SetUpView(view, kViewCamera);
-  view.SetCamera(&s.camera);
-  view.SetBackFaceCulling(1);
-  CObList roots;
-  roots.AddTail(&s.form);
-  roots.AddTail(&s.camera);
-  roots.AddTail(&s.light);
+  TempDir m_dir;
+  ScopedProgramFolder m_program;
+  const std::string m_formFile;
+  ScopedMessageBoxAnswerer m_answerer;
+  Scene m_scene;
+  KViewTran m_view;
+  CObList m_roots;  // refers to the scene's members
+};
 
-  const std::vector<BYTE> first = StoreWorkspace(view, roots);
-  const std::string firstForm = ReadBytes(formFile);
+TEST_F(SceneIntegrationFiles, StreamReadsBackAndRewritesByteForByte) {
+  Scene& s = m_scene;
+  const std::vector<BYTE> first = StoreWorkspace(m_view, m_roots);
+  const std::string firstForm = ReadBytes(m_formFile);
   ASSERT_FALSE(firstForm.empty()) << "the form wrote its form file";
 
   LoadedWorkspace back;
   LoadWorkspace(first, back);
   EXPECT_EQ(back.unread, 0u) << "the whole stream is read";
-  EXPECT_TRUE(answerer.Texts().empty()) << "no message while reading";
+  EXPECT_TRUE(m_answerer.Texts().empty()) << "no message while reading";
   ASSERT_EQ(back.roots.GetCount(), 3);
   KObject* form = back.Root<KObject>(0);
   KCamera* camera = back.Root<KCamera>(1);
@@ -365,31 +373,20 @@ TEST(SceneIntegration, WorkspaceStreamReadsBackAndRewritesByteForByte) {
   EXPECT_TRUE(plusY->HasPoint(PointAt(form->GetPoints(), 6)));
 
   // The read-back scene draws exactly as the original through the read-back view.
-  const Drawing original = Draw(s.form, view);
+  const Drawing original = Draw(s.form, m_view);
   const Drawing reread = Draw(*form, *back.view);
   EXPECT_EQ(reread.lines, original.lines);
-  EXPECT_EQ(Draw(*light, *back.view).lines, Draw(s.light, view).lines);
+  EXPECT_EQ(Draw(*light, *back.view).lines, Draw(s.light, m_view).lines);
 
   // Writing the read-back workspace gives the same bytes, and the same form file.
   const std::vector<BYTE> second = StoreWorkspace(*back.view, back.roots);
   EXPECT_EQ(second, first);
-  EXPECT_EQ(ReadBytes(formFile), firstForm);
-  EXPECT_TRUE(answerer.Texts().empty());
+  EXPECT_EQ(ReadBytes(m_formFile), firstForm);
+  EXPECT_TRUE(m_answerer.Texts().empty());
 }
 
-TEST(SceneIntegration, TruncatedWorkspaceOrFormFileFailsCleanlyAtEveryLength) {
-  TempDir dir;
-  ScopedProgramFolder program(dir / "Prog");
-  ScopedMessageBoxAnswerer answerer;
-  Scene s;
-  KViewTran view;
-  SetUpView(view, kViewCamera);
-  view.SetCamera(&s.camera);
-  CObList roots;
-  roots.AddTail(&s.form);
-  roots.AddTail(&s.camera);
-  roots.AddTail(&s.light);
-  const std::vector<BYTE> bytes = StoreWorkspace(view, roots);
+TEST_F(SceneIntegrationFiles, TruncatedStreamOrFormFileFailsCleanlyAtEveryLength) {
+  const std::vector<BYTE> bytes = StoreWorkspace(m_view, m_roots);
 
   // Every cut ends in the archive's end-of-file error; whatever was read is freed (a leak
   // checker watches this test).
@@ -407,11 +404,10 @@ TEST(SceneIntegration, TruncatedWorkspaceOrFormFileFailsCleanlyAtEveryLength) {
 
   // A form file that opens but ends early fails the whole workspace read the same way,
   // freeing the points, polygons and layers read so far.
-  const std::string formFile = dir / "Prog/OBJSTORE/BOX.FRM";
-  const std::string whole = ReadBytes(formFile);
+  const std::string whole = ReadBytes(m_formFile);
   ASSERT_FALSE(whole.empty());
   for (std::size_t n = 0; n < whole.size(); ++n) {
-    kestrane_test::WriteBytes(formFile, whole.substr(0, n));
+    kestrane_test::WriteBytes(m_formFile, whole.substr(0, n));
     int cause = -1;
     try {
       LoadedWorkspace back;
@@ -421,29 +417,18 @@ TEST(SceneIntegration, TruncatedWorkspaceOrFormFileFailsCleanlyAtEveryLength) {
     }
     EXPECT_EQ(cause, CArchiveException::endOfFile) << "form file cut at " << n << " of " << whole.size();
   }
-  EXPECT_TRUE(answerer.Texts().empty()) << "a form file that opens is not reported as missing";
+  EXPECT_TRUE(m_answerer.Texts().empty()) << "a form file that opens is not reported as missing";
 }
 
-TEST(SceneIntegration, SingleByteDamageEndsInAnArchiveErrorOrAConsistentRead) {
-  TempDir dir;
-  ScopedProgramFolder program(dir / "Prog");
-  ScopedMessageBoxAnswerer answerer;  // a damaged form file name is reported, not fatal
-  Scene s;
-  KViewTran view;
-  SetUpView(view, kViewCamera);
-  view.SetCamera(&s.camera);
-  CObList roots;
-  roots.AddTail(&s.form);
-  roots.AddTail(&s.camera);
-  roots.AddTail(&s.light);
-  const std::vector<BYTE> bytes = StoreWorkspace(view, roots);
-  const std::string formFile = dir / "Prog/OBJSTORE/BOX.FRM";
-  const std::string whole = ReadBytes(formFile);
+TEST_F(SceneIntegrationFiles, SingleByteDamageEndsInAnArchiveErrorOrAConsistentRead) {
+  const std::vector<BYTE> bytes = StoreWorkspace(m_view, m_roots);
+  const std::string whole = ReadBytes(m_formFile);
 
   // Each byte of the workspace stream and of the form file in turn is overwritten. A read
   // either fails with an archive error or gives objects that can be drawn and freed; nothing
   // else is thrown (no memory error from a count taken on trust), and a leak and
-  // undefined-behaviour checker watches the rest.
+  // undefined-behaviour checker watches the rest. A damaged form file name only brings the
+  // missing-file message, which the fixture's answerer takes.
   int read = 0, refused = 0;
   auto attempt = [&](const std::vector<BYTE>& stream, const char* what, std::size_t at) {
     try {
@@ -469,10 +454,10 @@ TEST(SceneIntegration, SingleByteDamageEndsInAnArchiveErrorOrAConsistentRead) {
     for (std::size_t n = 0; n < whole.size(); ++n) {
       std::string bad = whole;
       bad[n] = char(value);
-      kestrane_test::WriteBytes(formFile, bad);
+      kestrane_test::WriteBytes(m_formFile, bad);
       attempt(bytes, "form file", n);
     }
-    kestrane_test::WriteBytes(formFile, whole);
+    kestrane_test::WriteBytes(m_formFile, whole);
   }
   EXPECT_GT(read, 0);
   EXPECT_GT(refused, 0);
