@@ -69,6 +69,10 @@ TEST(Axis, LocalToWorldAndBackFollowTheFrame) {
       {{1, 1, 1}, {0, 0, 90}, {2, 1, 1}, {1, 0, 0}, {1, 3, 1}},
       // About x first, then about y: (0,1,0) -> (0,0,1) -> (1,0,0).
       {{0, 0, 0}, {90, 90, 0}, {1, 1, 1}, {0, 1, 0}, {1, 0, 0}},
+      // About y before z: (1,0,0) -> (0,0,-1), which z leaves; z first would give (0,1,0).
+      {{0, 0, 0}, {0, 90, 90}, {1, 1, 1}, {1, 0, 0}, {0, 0, -1}},
+      // About x before z: (0,1,0) -> (0,0,1), which z leaves; z first would give (-1,0,0).
+      {{0, 0, 0}, {90, 0, 90}, {1, 1, 1}, {0, 1, 0}, {0, 0, 1}},
       {{-5, 2, 7}, {180, 0, 0}, {1, 1, 0.5}, {1, 2, 4}, {-4, 0, 5}},
   };
   for (int i = 0; i < int(std::size(cases)); ++i) {

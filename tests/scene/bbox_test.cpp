@@ -63,6 +63,38 @@ TEST(BoundingBox, EmptyBoxDrawsNothing) {
   EXPECT_TRUE(dc.Records().empty());
 }
 
+TEST(BoundingBox, FlatAndSinglePointBoxesAreStillDrawn) {
+  // Only a box still at its empty extremes is skipped: a flat form (minimum x equal to maximum
+  // x) and a single point keep their outline. Front view: world (x, y, z) lands at
+  // (200 + 4y, 150 - 4z).
+  struct Case {
+    std::vector<CVector> points;
+    Segs drawn;
+  } cases[] = {
+      // The square x = 0, 0 <= y, z <= 10: its four sides once, and the four edges along x as
+      // single pixels at the corners.
+      {{CVector(0, 0, 0), CVector(0, 10, 10)},
+       {{200, 110, 240, 110}, {200, 110, 200, 150}, {200, 150, 240, 150}, {240, 110, 240, 150},
+        {200, 150, 200, 150}, {200, 110, 200, 110}, {240, 110, 240, 110}, {240, 150, 240, 150}}},
+      {{CVector(1, 2, 3)}, {{208, 138, 208, 138}}},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    KViewTran view;
+    MakeTopView(view);
+    view.SetViewType(kViewFront);
+    KAxis frame;
+    KBoundingBox box;
+    for (const CVector& p : c.points) box.Extend(p);
+    box.UpdateCorners();
+    box.ToWorld(frame);
+    CRecordingDC dc;
+    box.Draw(view, dc, 1, 0);
+    EXPECT_EQ(Segments(dc), c.drawn) << "case " << i;
+    ++i;
+  }
+}
+
 TEST(BoundingBox, TopViewDrawsEachScreenEdgeOnceInBlack) {
   KViewTran view;
   MakeTopView(view);

@@ -172,6 +172,16 @@ TEST(Camera, CopyFromTakesPointsAndBasisButNotTheImagePlaneOrName) {
   EXPECT_EQ(render.GetViewPlaneDistance(), 10.0);
   EXPECT_EQ(render.GetViewPlaneWidth(), 10.0);
   EXPECT_EQ(render.GetName(), "CAMERAX");
+
+  // The basis is the other camera's as it stands, not one recomputed from its points: during a
+  // drag the eye has moved but the basis has not followed yet.
+  view.MoveElement(0, &view.GetEye(), CVector(5, 50, 5), CVector(0, 45, 0));
+  KCamera dragged;
+  dragged.CopyFrom(view);
+  ExpectNear(dragged.GetPosition(), CVector(5, 50, 5), "dragged eye", 0);
+  ExpectNear(dragged.GetForward(), CVector(-1, 0, 0), "forward as the other holds it", 0);
+  ExpectNear(dragged.GetUpVector(), CVector(0, 0, 1), "up as the other holds it", 0);
+  ExpectNear(dragged.GetRight(), CVector(0, 1, 0), "right as the other holds it", 0);
 }
 
 Bytes CameraRecord(const std::string& name, CVector eye, CVector look, CVector up, double d, double w) {

@@ -307,6 +307,66 @@ TEST(PolygonRay, ContainmentAcrossEachDominantAxis) {
   }
 }
 
+TEST(PolygonRay, ObliqueRaysHitWhereTheyMeetThePlane) {
+  // Rays that cross the plane at a slant: the plane test gives the distance to the crossing
+  // along the unit direction, and the containment test takes the point that far along the ray,
+  // in every coordinate.
+  const std::vector<CVector> square{CVector(0, 0, 0), CVector(1, 0, 0), CVector(1, 1, 0), CVector(0, 1, 0)};
+  // The plane z = x / 2 (normal (2, 0, -4) normalised, dominant axis z): fan triangles over
+  // (x, y) = (0, 0), (2, 0), (2, 2), (0, 2).
+  const std::vector<CVector> tilted{CVector(0, 0, 0), CVector(2, 0, 1), CVector(2, 2, 1), CVector(0, 2, 0)};
+  // In x = 2 (dominant axis x) and in y = 3 (dominant axis y).
+  const std::vector<CVector> acrossX{CVector(2, 0, 0), CVector(2, 1, 0), CVector(2, 1, 1)};
+  const std::vector<CVector> acrossY{CVector(0, 3, 0), CVector(1, 3, 0), CVector(1, 3, 1)};
+  struct Case {
+    const std::vector<CVector>* corners;
+    CVector origin, target;  // the ray runs from origin through target, a point of the plane
+    BOOL inside;
+    int triangle;
+    double u, v;
+  } cases[] = {
+      {&square, CVector(2, -1, 4), CVector(0.75, 0.25, 0), TRUE, 2, 0.5, 0.25},
+      {&square, CVector(-3, 2, -5), CVector(0.25, 0.75, 0), TRUE, 3, 0.25, 0.5},
+      {&square, CVector(0.5, 0.5, 4), CVector(1.1, 0.5, 0), FALSE, 0, 0, 0},
+      {&square, CVector(0.5, 0.5, 4), CVector(0.5, -0.1, 0), FALSE, 0, 0, 0},
+      {&tilted, CVector(-3, 4, 6), CVector(1.5, 0.5, 0.75), TRUE, 2, 0.5, 0.25},
+      {&tilted, CVector(4, -1, -2), CVector(0.5, 1.5, 0.25), TRUE, 3, 0.25, 0.5},
+      {&tilted, CVector(-3, 4, 6), CVector(2.5, 1, 1.25), FALSE, 0, 0, 0},
+      {&acrossX, CVector(-1, 3, -2), CVector(2, 0.8, 0.2), TRUE, 2, 0.6, 0.2},
+      {&acrossX, CVector(-1, 3, -2), CVector(2, 0.2, 0.8), FALSE, 0, 0, 0},
+      {&acrossY, CVector(2, 0, 1), CVector(0.8, 3, 0.2), TRUE, 2, 0.6, 0.2},
+      {&acrossY, CVector(2, 0, 1), CVector(0.2, 3, 0.8), FALSE, 0, 0, 0},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    Shape s(*c.corners);
+    s.polygon.UpdateGeometry();
+    CVector direction = c.target - c.origin;
+    const double distance = direction.Length();
+    direction.Normalize();
+    const KRay ray(c.origin, direction);
+    double t = 0;
+    ASSERT_TRUE(s.polygon.IntersectPlane(ray, t)) << "case " << i;
+    EXPECT_NEAR(t, distance, 1e-12) << "case " << i;
+    KHitRecord hit;
+    hit.m_t = -1.0;
+    EXPECT_EQ(s.polygon.ContainsHit(hit, ray, t), c.inside) << "case " << i;
+    if (c.inside) {
+      EXPECT_NEAR(hit.GetPoint().x, c.target.x, 1e-12) << "case " << i;
+      EXPECT_NEAR(hit.GetPoint().y, c.target.y, 1e-12) << "case " << i;
+      EXPECT_NEAR(hit.GetPoint().z, c.target.z, 1e-12) << "case " << i;
+      EXPECT_EQ(hit.m_t, t) << "case " << i;
+      EXPECT_NEAR(hit.m_u, c.u, 1e-12) << "case " << i;
+      EXPECT_NEAR(hit.m_v, c.v, 1e-12) << "case " << i;
+      EXPECT_EQ(hit.m_previous, s[std::size_t(c.triangle - 1)]) << "case " << i;
+      EXPECT_EQ(hit.m_current, s[std::size_t(c.triangle)]) << "case " << i;
+    } else {
+      EXPECT_EQ(hit.m_t, -1.0) << "case " << i;
+    }
+    ++i;
+  }
+}
+
 TEST(PolygonRay, ManyCornersAreTestedToTheLastTriangle) {
   Shape s = RegularPolygon(300);
   s.polygon.UpdateGeometry();
