@@ -14,6 +14,7 @@
 #include "platform/core/file.h"
 #include "platform/core/path.h"
 #include "platform/core/program_folder.h"
+#include "platform/core/safe_save.h"
 
 namespace {
 constexpr int kStatsArchiveBuffer = 512;
@@ -46,38 +47,12 @@ void KRenderStats::Serialize(CArchive& ar) {
 void KRenderStats::Save(const char* fileName) const {
   if (!HasStatistics()) return;
   // Written beside the target and renamed over it, so a failed write keeps the old file.
-  std::string target = ResolveFileName(fileName);
-  std::vector<char> pattern(target.begin(), target.end());
-  const char suffix[] = ".XXXXXX";
-  pattern.insert(pattern.end(), suffix, suffix + sizeof suffix);
-  int fd = ::mkstemp(pattern.data());
-  if (fd < 0) CFileException::ThrowOsError(errno, fileName);
-  ::fchmod(fd, 0644);
-  ::close(fd);
-  std::string temp(pattern.data());
-  CFile file;
-  CFileException fe;
-  if (!file.Open(temp.c_str(), CFile::modeCreate | CFile::modeWrite, &fe)) {
-    ::unlink(temp.c_str());
-    fe.m_strFileName = fileName;
-    throw fe;
-  }
-  try {
-    CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete, kStatsArchiveBuffer);
-    KRenderStats copy = *this;
-    copy.Serialize(ar);
-    ar.Close();
-    file.Close();
-  } catch (...) {
-    file.Abort();
-    ::unlink(temp.c_str());
-    throw;
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    CFileException::ThrowOsError(err, fileName);
-  }
+  CSafeSaveFile file(fileName);
+  CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete, kStatsArchiveBuffer);
+  KRenderStats copy = *this;
+  copy.Serialize(ar);
+  ar.Close();
+  file.Commit();
 }
 
 void KRenderStats::Load(const char* fileName) {

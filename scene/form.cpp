@@ -1,9 +1,6 @@
 // KObject: the form's record and geometry stream, form files, masters and clones, bounds, drawing and unique names.
 #include "scene/form.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +13,7 @@
 #include "platform/core/file.h"
 #include "platform/core/message_box.h"
 #include "platform/core/path.h"
+#include "platform/core/safe_save.h"
 #include "scene/camera.h"
 #include "scene/viewtran.h"
 
@@ -268,16 +266,24 @@ void KObject::SerializeEx(CArchive& ar, BOOL external, BOOL rawMaster) {
     m_masterId = id;
   } else {
     const DWORD before = ar.GetIndexCount();
+    m_masterReadInFull = false;
     KObject* master = ReadObjectOf<KObject>(ar);
     SetMaster(master);
     // A master written in full here belongs to no list until the list names it: if the rest
-    // of this record fails, nobody else would free it.
+    // of this record fails, nobody else would free it, nor the master's own master when that
+    // was written in full inside the master's record.
     if (master && ar.GetIndexCount() != before) {
+      m_masterReadInFull = true;
       try {
         SerializeRest(ar, external);
       } catch (...) {
         SetMaster(nullptr);
-        delete master;
+        m_masterReadInFull = false;
+        for (KObject* next = master; next;) {
+          KObject* unowned = next;
+          next = unowned->m_masterReadInFull ? unowned->m_pMaster : nullptr;
+          delete unowned;
+        }
         throw;
       }
       return;
@@ -422,44 +428,11 @@ bool KObject::OwnsAllCorners() const {
 
 void KObject::WriteFormFile(const CString& path) {
   if (path.IsEmpty()) AfxThrowFileException(CFileException::badPath, -1, path);
-  const std::string target = ResolveFileName(path);
-  struct stat st;
-  const bool exists = ::stat(target.c_str(), &st) == 0;
-  // The rename below would replace a read-only file regardless: refuse it as opening it
-  // for writing would.
-  if (exists && S_ISREG(st.st_mode) && ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
-    AfxThrowFileException(CFileException::accessDenied, EACCES, path);
-  std::string tmpl = target + ".XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) CFileException::ThrowOsError(errno, path);
-  const std::string temp(name.data());
-  ::fchmod(fd, exists && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0644);
-  ::close(fd);
-
-  CFile file;
-  CFileException fe;
-  if (!file.Open(Cp1252FromUtf8(temp), CFile::modeReadWrite | CFile::shareExclusive, &fe)) {
-    ::unlink(temp.c_str());
-    fe.m_strFileName = path;
-    throw fe;
-  }
-  try {
-    CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete, kFormFileBuffer);
-    SerializeGeometry(ar);
-    ar.Close();
-    file.Close();
-  } catch (...) {
-    file.Abort();
-    ::unlink(temp.c_str());
-    throw;
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    CFileException::ThrowOsError(err, path);
-  }
+  CSafeSaveFile file(path);
+  CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete, kFormFileBuffer);
+  SerializeGeometry(ar);
+  ar.Close();
+  file.Commit();
 }
 
 BOOL KObject::ReadFormFile(const CString& path) {

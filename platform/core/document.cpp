@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "platform/core/message_box.h"
 #include "platform/core/path.h"
+#include "platform/core/safe_save.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CObject)
 
@@ -59,67 +61,24 @@ BOOL CDocument::OnOpenDocument(const char* pathName) {
   return TRUE;
 }
 
-namespace {
-// A fresh temporary name in the target's folder, created exclusively.
-std::string MakeTemporaryBeside(const std::string& target, int& fd) {
-  std::string tmpl = target + ".XXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  fd = ::mkstemp(buf.data());
-  return fd < 0 ? std::string() : std::string(buf.data());
-}
-}  // namespace
-
 BOOL CDocument::OnSaveDocument(const char* pathName) {
-  std::string target = ResolveFileName(pathName);
-  struct stat old;
-  const bool exists = ::stat(target.c_str(), &old) == 0;
-  // The rename below would replace a read-only file regardless: refuse it as opening it
-  // for writing would.
-  if (exists && S_ISREG(old.st_mode) && ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
-    CFileException fe(CFileException::accessDenied, EACCES, pathName);
-    ReportSaveLoadException(pathName, &fe, TRUE, "Invalid filename.");
-    return FALSE;
-  }
-  int fd = -1;
-  std::string temp = MakeTemporaryBeside(target, fd);
-  if (fd < 0) {
-    int err = errno;
-    CFileException fe(CFileException::OsErrorToException(err), err, pathName);
-    ReportSaveLoadException(pathName, &fe, TRUE, "Invalid filename.");
-    return FALSE;
-  }
-  ::fchmod(fd, exists && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : 0644);
-  ::close(fd);
-  CFile file;
-  CFileException fe;
-  if (!file.Open(temp.c_str(), CFile::modeReadWrite | CFile::shareExclusive, &fe)) {
-    ::unlink(temp.c_str());
-    fe.m_strFileName = pathName;
+  std::unique_ptr<CSafeSaveFile> file;
+  try {
+    file = std::make_unique<CSafeSaveFile>(pathName);
+  } catch (const CFileException& fe) {
     ReportSaveLoadException(pathName, &fe, TRUE, "Invalid filename.");
     return FALSE;
   }
   try {
-    CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete, kDocumentArchiveBuffer);
+    CArchive ar(file.get(), CArchive::store | CArchive::bNoFlushOnDelete, kDocumentArchiveBuffer);
     Serialize(ar);
     ar.Close();
-    file.Close();
+    file->Commit();
   } catch (const CException& e) {
-    file.Abort();
-    ::unlink(temp.c_str());
     ReportSaveLoadException(pathName, &e, TRUE, "Failed to save document.");
     return FALSE;
   } catch (const std::bad_alloc&) {
-    file.Abort();
-    ::unlink(temp.c_str());
     CMemoryException e;
-    ReportSaveLoadException(pathName, &e, TRUE, "Failed to save document.");
-    return FALSE;
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    CFileException e(CFileException::OsErrorToException(err), err, pathName);
     ReportSaveLoadException(pathName, &e, TRUE, "Failed to save document.");
     return FALSE;
   }
