@@ -10,23 +10,12 @@
 
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
+#include "tests/common/temp_dir.h"
 
 namespace appearance_test {
 
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/kestrane-appearance-XXXXXX";
-    m_path = ::mkdtemp(tmpl);
-  }
-  ~TempDir() { std::filesystem::remove_all(m_path); }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+using ::TempDir;
 
- private:
-  std::string m_path;
-};
 
 inline std::vector<BYTE> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -10,6 +10,7 @@
 #include "platform/core/document.h"
 #include "platform/core/message_box.h"
 #include "platform/core/oblist.h"
+#include "tests/common/temp_dir.h"
 
 namespace {
 
@@ -58,19 +59,6 @@ class TListDoc : public CDocument {
   CObList items;
 };
 
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/kestrane-doc-XXXXXX";
-    m_path = ::mkdtemp(tmpl);
-  }
-  ~TempDir() { std::filesystem::remove_all(m_path); }
-  std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-  const std::string& path() const { return m_path; }
-
- private:
-  std::string m_path;
-};
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -8,21 +8,10 @@
 #include <string>
 
 #include "platform/core/file.h"
+#include "tests/common/temp_dir.h"
 
 namespace {
 
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/kestrane-file-XXXXXX";
-    m_path = ::mkdtemp(tmpl);
-  }
-  ~TempDir() { std::filesystem::remove_all(m_path); }
-  std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
- private:
-  std::string m_path;
-};
 
 }  // namespace
 

@@ -7,24 +7,12 @@
 #include <string>
 
 #include "platform/core/program_folder.h"
+#include "tests/common/temp_dir.h"
 
 namespace kestrane_test {
 
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/kestrane-scene-XXXXXX";
-    m_path = ::mkdtemp(tmpl);
-  }
-  ~TempDir() { std::filesystem::remove_all(m_path); }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-  const std::string& path() const { return m_path; }
+using ::TempDir;
 
- private:
-  std::string m_path;
-};
 
 // Points the program folder at a folder (created with its OBJSTORE) and restores it after.
 class ScopedProgramFolder {
