@@ -13,65 +13,14 @@
 #include "scene/point.h"
 #include "scene/polygon.h"
 #include "scene/viewtran.h"
+#include "tests/common/record_bytes.h"
 
 namespace drawables_test {
 
-// Little-endian record bytes written field by field from the record tables.
-struct Bytes {
-  std::vector<BYTE> b;
-  Bytes& Byte(BYTE v) { b.push_back(v); return *this; }
-  Bytes& Word(WORD v) { return Byte(BYTE(v & 0xFF)).Byte(BYTE(v >> 8)); }
-  Bytes& Double(double v) {
-    BYTE raw[8];
-    std::memcpy(raw, &v, 8);
-    b.insert(b.end(), raw, raw + 8);
-    return *this;
-  }
-  Bytes& Vector(double x, double y, double z) { return Double(x).Double(y).Double(z); }
-  Bytes& String(const std::string& s) {
-    Byte(BYTE(s.size()));
-    b.insert(b.end(), s.begin(), s.end());
-    return *this;
-  }
-  // A reference to a new object of a class not yet seen in the archive.
-  Bytes& NewClass(const std::string& name) {
-    Word(0xFFFF).Word(0).Word(WORD(name.size()));
-    b.insert(b.end(), name.begin(), name.end());
-    return *this;
-  }
-};
-
-inline std::vector<BYTE> Store(const std::function<void(CArchive&)>& write) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    write(ar);
-    ar.Close();
-  }
-  return file.Data();
-}
-
-// Loads from the bytes; returns how many bytes were left unread.
-inline std::size_t Load(const std::vector<BYTE>& bytes, const std::function<void(CArchive&)>& read) {
-  CMemFile file(bytes.data(), bytes.size());
-  CArchive ar(&file, CArchive::load);
-  read(ar);
-  std::size_t left = 0;
-  BYTE scratch[256];
-  while (UINT n = ar.Read(scratch, sizeof scratch)) left += n;
-  ar.Close();
-  return left;
-}
-
-// The cause of the archive exception that reading throws, or -1 when nothing is thrown.
-inline int LoadFailure(const std::vector<BYTE>& bytes, const std::function<void(CArchive&)>& read) {
-  try {
-    Load(bytes, read);
-  } catch (const CArchiveException& e) {
-    return e.m_cause;
-  }
-  return -1;
-}
+using test_records::Bytes;
+using test_records::Load;
+using test_records::LoadFailure;
+using test_records::Store;
 
 // A top view of 400 x 300 pixels showing 100 units: world (x, y) lands at (200 + 4y, 150 + 4x).
 inline void MakeTopView(KViewTran& view) {

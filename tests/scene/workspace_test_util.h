@@ -11,63 +11,14 @@
 #include "filename_test_util.h"
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
+#include "tests/common/record_bytes.h"
 
 namespace workspace_test {
 
-// Little-endian record bytes, field by field.
-struct Bytes {
-  std::vector<BYTE> b;
-  Bytes& Byte(unsigned v) {
-    b.push_back(BYTE(v));
-    return *this;
-  }
-  Bytes& Word(unsigned v) { return Byte(v & 0xFF).Byte((v >> 8) & 0xFF); }
-  Bytes& Long(std::int64_t v) {
-    auto u = std::uint32_t(v);
-    return Word(u & 0xFFFF).Word(u >> 16);
-  }
-  Bytes& Double(double v) {
-    BYTE raw[8];
-    std::memcpy(raw, &v, 8);
-    b.insert(b.end(), raw, raw + 8);
-    return *this;
-  }
-  Bytes& Vector(double x, double y, double z) { return Double(x).Double(y).Double(z); }
-  Bytes& String(const std::string& s) {
-    Byte(unsigned(s.size()));
-    b.insert(b.end(), s.begin(), s.end());
-    return *this;
-  }
-  Bytes& NewClass(const std::string& name) {
-    Word(0xFFFF).Word(0).Word(unsigned(name.size()));
-    b.insert(b.end(), name.begin(), name.end());
-    return *this;
-  }
-  Bytes& Append(const Bytes& other) {
-    b.insert(b.end(), other.b.begin(), other.b.end());
-    return *this;
-  }
-};
-
-inline std::vector<BYTE> Store(const std::function<void(CArchive&)>& write) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store, 4096);
-    write(ar);
-    ar.Close();
-  }
-  return file.Data();
-}
-
-// Reads from the bytes; returns how many were left unread.
-inline std::size_t Load(const std::vector<BYTE>& bytes, const std::function<void(CArchive&)>& read) {
-  CMemFile file(bytes.data(), bytes.size());
-  CArchive ar(&file, CArchive::load, 4096);
-  read(ar);
-  std::size_t left = 0;
-  while (ar.CanRead(left + 1)) ++left;
-  return left;
-}
+using test_records::Bytes;
+using test_records::Load;
+using test_records::LoadFailure;
+using test_records::Store;
 
 // A program folder in a temporary folder whose OBJSTORE is the current folder while the test
 // runs, as the program makes it at start-up.
