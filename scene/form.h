@@ -270,6 +270,8 @@ class KObject : public KRoot {
   CString m_externalDescription;
   CString m_externalName;
   KObject* m_pMaster = nullptr;
+  // While a workspace record is read: the master was written in full inside this form's record.
+  bool m_masterReadInFull = false;
   DWORD m_masterId = 0;
   WORD m_cloneCount = 0;
   DWORD m_serial;

@@ -197,9 +197,10 @@ void CPrismalDoc::AdoptUnlistedRoots() {
     KCamera* camera = projection.GetCamera();
     if (listed.insert(camera).second) m_objects.AddTail(camera);
   }
-  // The list grows while it is walked, so a master's own master is met in turn.
-  for (POSITION pos = m_objects.GetHeadPosition(); pos;) {
-    auto* root = static_cast<KRoot*>(CObList::GetNext(pos));
+  // The list grows while it is walked, so a master's own master is met in turn: the next
+  // position is taken only after the member's master has been appended.
+  for (POSITION pos = m_objects.GetHeadPosition(); pos; pos = pos->next) {
+    auto* root = static_cast<KRoot*>(CObList::GetAt(pos));
     if (!root->IsForm()) continue;
     KObject* master = root->GetMaster();
     if (master && listed.insert(master).second) m_objects.AddTail(master);
@@ -210,8 +211,8 @@ void CPrismalDoc::AdoptUnlistedRoots() {
 
 double CPrismalDoc::GetDragFalloff(double distance) const {
   if (m_falloffType == 0) return 1.0;
-  // A radius of 0 (or one that is not a usable number) leaves only the picked element.
-  if (!(m_falloffRadius > 0.0) || !std::isfinite(m_falloffRadius)) return distance == 0.0 ? 1.0 : 0.0;
+  // A radius of 0 (or a negative one, or NaN) leaves only the picked element.
+  if (!(m_falloffRadius > 0.0)) return distance == 0.0 ? 1.0 : 0.0;
   const double f = 1.0 - distance / m_falloffRadius;
   if (!(f >= 0.0)) return 0.0;
   double weight = 1.0;

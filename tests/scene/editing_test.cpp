@@ -765,3 +765,213 @@ TEST(FormEditing, PolygonLevelSelectionShowsEveryPointFirst) {
     EXPECT_EQ(corners(level1), points) << "mode " << mode;
   }
 }
+
+TEST(FormEditing, TransformsAtTheFormAndLayerLevels) {
+  Mesh m;  // frame at (10, 20, 30)
+  KPoint* a = m.Point(1, 0, 0);
+  KPoint* b = m.Point(0, 2, 0);
+  KLayer* layer = m.Layer("Hull");
+  m.form.RecomputeBounds();
+  KAxis& frame = m.form.GetFrame();
+  auto* element = static_cast<KDrawable*>(m.form.GetList(0)->GetHead());
+  ASSERT_EQ(element, &frame);
+  auto boxFollowsFrame = [&] {
+    for (int i = 0; i < 8; ++i) {
+      const KPoint& corner = m.form.GetBoundingBox().GetCorner(i);
+      if (!corner.GetWorld().IsEqual(frame.LocalToWorld(corner.GetLocal()), 1e-9)) return false;
+    }
+    return true;
+  };
+
+  // Level 0: a drag step carries only the box with the frame; its end carries the points and
+  // layers too.
+  m.form.MoveElement(0, element, CVector(110, 20, 30), CVector(100, 0, 0));
+  EXPECT_TRUE(frame.GetPosition().IsEqual(CVector(110, 20, 30), 0.0));
+  EXPECT_TRUE(boxFollowsFrame());
+  EXPECT_TRUE(a->GetWorld().IsEqual(CVector(11, 20, 30), 1e-12));
+  EXPECT_TRUE(layer->GetPosition().IsEqual(CVector(10, 20, 30), 1e-12));
+  m.form.EndMove(0, element, CVector(110, 20, 30), CVector(100, 0, 0));
+  EXPECT_TRUE(a->GetWorld().IsEqual(CVector(111, 20, 30), 1e-12));
+  EXPECT_TRUE(layer->GetPosition().IsEqual(CVector(110, 20, 30), 1e-12));
+  EXPECT_TRUE(boxFollowsFrame());
+
+  m.form.RotateElement(0, element, CVector(0, 0, 90), CVector(0, 0, 90));
+  EXPECT_TRUE(boxFollowsFrame());
+  EXPECT_TRUE(a->GetWorld().IsEqual(CVector(111, 20, 30), 1e-12));
+  m.form.EndRotate(0, element, CVector(0, 0, 90), CVector(0, 0, 90));
+  EXPECT_TRUE(a->GetWorld().IsEqual(frame.LocalToWorld(CVector(1, 0, 0)), 1e-12));
+  EXPECT_FALSE(a->GetWorld().IsEqual(CVector(111, 20, 30), 0.5));
+  EXPECT_TRUE(layer->GetRotation().IsEqual(CVector(0, 0, 90), 1e-12));
+
+  const CVector bTurned = b->GetWorld();
+  m.form.ScaleElement(0, element, CVector(2, 2, 2), CVector(1, 1, 1));
+  EXPECT_TRUE(boxFollowsFrame());
+  EXPECT_TRUE(b->GetWorld().IsEqual(bTurned, 0.0));
+  m.form.EndScale(0, element, CVector(2, 2, 2), CVector(1, 1, 1));
+  EXPECT_TRUE(b->GetWorld().IsEqual(frame.LocalToWorld(CVector(0, 2, 0)), 1e-12));
+  EXPECT_FALSE(b->GetWorld().IsEqual(bTurned, 0.5));
+  EXPECT_TRUE(b->GetLocal().IsEqual(CVector(0, 2, 0), 0.0));
+  EXPECT_TRUE(layer->GetScale().IsEqual(layer->GetLocalScale() * 2.0, 1e-12));
+
+  // Level 2: the layer's frame moves, turns and scales; its local values follow at each end,
+  // and no point moves.
+  Mesh n;
+  KPoint* p = n.Point(1, 0, 0);
+  KLayer* hull = n.Layer("Hull");
+  n.form.RecomputeBounds();
+  n.form.MoveElement(2, hull, CVector(10, 25, 30), CVector(0, 5, 0));
+  EXPECT_TRUE(hull->GetPosition().IsEqual(CVector(10, 25, 30), 0.0));
+  EXPECT_TRUE(hull->GetLocalPosition().IsEqual(CVector(0, 0, 0), 0.0));
+  EXPECT_FALSE(n.form.GetBoundingBox().IsValid());
+  n.form.EndMove(2, hull, CVector(10, 25, 30), CVector(0, 5, 0));
+  EXPECT_TRUE(hull->GetLocalPosition().IsEqual(CVector(0, 5, 0), 1e-12));
+  n.form.EndRotate(2, hull, CVector(0, 0, 45), CVector(0, 0, 45));
+  EXPECT_TRUE(hull->GetLocalRotation().IsEqual(CVector(0, 0, 45), 1e-12));
+  n.form.EndScale(2, hull, CVector(3, 3, 3), CVector(2, 2, 2));
+  EXPECT_TRUE(hull->GetLocalScale().IsEqual(CVector(3, 3, 3), 1e-12));
+  EXPECT_TRUE(p->GetWorld().IsEqual(CVector(11, 20, 30), 1e-12));
+  EXPECT_TRUE(p->GetLocal().IsEqual(CVector(1, 0, 0), 0.0));
+}
+
+TEST(FormEditing, SelectionAnswersOfEachLevel) {
+  enum Pick { kNone, kPoint, kFirstLayer, kFirstLayerAndPolygon, kPolygonOnly, kSecondLayersPolygon, kEmptyLayer };
+  struct Case {
+    Pick pick;
+    bool has[5];  // HasSelection of levels 0 to 4
+  };
+  const Case cases[] = {
+      {kNone, {false, false, false, false, false}},
+      {kPoint, {false, true, false, false, false}},
+      {kFirstLayer, {false, false, true, false, false}},
+      {kFirstLayerAndPolygon, {false, false, true, true, false}},
+      // A selected polygon counts only while its layer, the first, is selected too.
+      {kPolygonOnly, {false, false, false, false, false}},
+      {kSecondLayersPolygon, {false, false, true, false, false}},
+      {kEmptyLayer, {false, false, true, false, false}},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    Mesh m;
+    for (int k = 0; k < 3; ++k) m.Point(k, k * k, 0);
+    KLayer* first = m.Layer("First");
+    KLayer* second = m.Layer("Second");
+    KPolygon* mine = m.Polygon(first, {0, 1, 2});
+    KPolygon* theirs = m.Polygon(second, {2, 1, 0});
+    switch (c.pick) {
+      case kNone: break;
+      case kPoint: m.form.GetPoints().Select(m.points[2], TRUE); break;
+      case kFirstLayer: m.form.GetLayers().Select(first, TRUE); break;
+      case kFirstLayerAndPolygon:
+        m.form.GetLayers().Select(first, TRUE);
+        first->GetPolygons().Select(mine, TRUE);
+        break;
+      case kPolygonOnly: first->GetPolygons().Select(mine, TRUE); break;
+      case kSecondLayersPolygon:
+        m.form.GetLayers().Select(first, TRUE);
+        second->GetPolygons().Select(theirs, TRUE);
+        break;
+      case kEmptyLayer: {
+        KLayer* empty = m.Layer("Empty");
+        m.form.GetLayers().Select(empty, TRUE);
+        break;
+      }
+    }
+    for (int level = 0; level < 5; ++level)
+      EXPECT_EQ(bool(m.form.HasSelection(level)), c.has[level]) << "case " << i << " level " << level;
+    EXPECT_EQ(m.form.GetSelectedPolygon(), c.has[3] ? mine : nullptr) << "case " << i;
+    ++i;
+  }
+
+  // Names: the form's own at the root, the element's (a layer's; none for points and polygons)
+  // below.
+  Mesh m;
+  m.form.SetName("Boat");
+  KPoint* point = m.Point(0, 0, 0);
+  KLayer* layer = m.Layer("Deck");
+  KPolygon* polygon = m.Polygon(layer, {0, 0, 0});
+  EXPECT_EQ(m.form.GetElementName(0, &m.form.GetFrame()), "Boat");
+  EXPECT_EQ(m.form.GetElementName(1, point), "");
+  EXPECT_EQ(m.form.GetElementName(2, layer), "Deck");
+  EXPECT_EQ(m.form.GetElementName(3, polygon), "");
+}
+
+TEST(FormEditing, ClipboardFormRecord) {
+  Mesh m;
+  m.form.SetName("Dinghy");
+  m.form.SetFileName("DINGHY.FRM");
+  m.form.SetRotation(CVector(0, 0, 15));
+  m.form.SetQuickDraw(1);
+  KObject master;
+  m.form.SetMaster(&master);
+  m.form.AddClone();
+  m.form.AddClone();
+  for (int k = 0; k < 3; ++k) m.Point(k, 1, 2);
+  m.Polygon(m.Layer("Hull"), {0, 1, 2});
+  m.form.UpdateWorld();
+  int kind = 0;
+  const std::vector<BYTE> bytes = Store([&](CArchive& ar) { EXPECT_TRUE(m.form.SerializeClipboard(0, ar, kind)); });
+  EXPECT_EQ(kind, 1);
+
+  // WORD 1, form file name, frame, the master's identity, WORD clone count, BYTE quick draw,
+  // name; then the geometry stream as a form file holds it.
+  Bytes head;
+  head.Word(1).String("DINGHY.FRM").Append(AxisRecord(m.form.GetFrame())).Long(master.GetSerial());
+  head.Word(2).Byte(1).String("Dinghy");
+  const std::vector<BYTE> geometry = Store([&](CArchive& ar) { m.form.SerializeGeometry(ar); });
+  ASSERT_EQ(bytes.size(), head.b.size() + geometry.size());
+  EXPECT_EQ(std::vector<BYTE>(bytes.begin(), bytes.begin() + std::ptrdiff_t(head.b.size())), head.b);
+  EXPECT_EQ(std::vector<BYTE>(bytes.begin() + std::ptrdiff_t(head.b.size()), bytes.end()), geometry);
+
+  KObject pasted;
+  EXPECT_EQ(Load(bytes, [&](CArchive& ar) { EXPECT_TRUE(pasted.SerializeClipboard(0, ar, kind)); }), 0u);
+  EXPECT_EQ(pasted.GetName(), "Dinghy");
+  EXPECT_EQ(pasted.GetFileName(), "DINGHY.FRM");
+  EXPECT_EQ(pasted.GetMasterId(), master.GetSerial());
+  EXPECT_EQ(pasted.GetCloneCount(), 2);
+  EXPECT_EQ(pasted.GetQuickDraw(), 1);
+  EXPECT_TRUE(pasted.GetRotation().IsEqual(CVector(0, 0, 15), 0.0));
+  ASSERT_EQ(pasted.GetPoints().GetCount(), 3);
+  ASSERT_EQ(pasted.GetLayers().GetCount(), 1);
+  EXPECT_TRUE(static_cast<KPoint*>(pasted.GetPoints().GetHead())
+                  ->GetWorld()
+                  .IsEqual(static_cast<KPoint*>(m.form.GetPoints().GetHead())->GetWorld(), 1e-12));
+  EXPECT_TRUE(CornersOwned(pasted));
+}
+
+TEST(FormEditing, LevelDrawingModes) {
+  Mesh m(CVector(0, 0, 0));
+  for (const CVector& v : {CVector(0, 0, 0), CVector(20, 0, 0), CVector(0, 20, 0)}) m.Point(v.x, v.y, v.z);
+  KLayer* layer = m.Layer("Hull");
+  KPolygon* polygon = m.Polygon(layer, {0, 1, 2});
+  layer->GetPolygons().Select(polygon, TRUE);
+  KViewTran view;
+  SetUpView(view, kViewTop);
+
+  // At the polygon level the points show erased with an erase, hollow otherwise; the
+  // polygons' markers take the mode given.
+  struct Case {
+    int mode;
+    int pointMode;
+  };
+  const Case cases[] = {{1, 9}, {3, 3}, {8, 9}, {2, 9}, {9, 9}};
+  int i = 0;
+  for (const Case& c : cases) {
+    CRecordingDC dc;
+    m.form.DrawSelection(3, view, dc, c.mode, 0);
+    for (KPoint* p : m.points) EXPECT_EQ(p->GetLastMarkerMode(), c.pointMode) << "case " << i;
+    EXPECT_EQ(polygon->GetLastMarkerMode(), c.mode) << "case " << i;
+    ++i;
+  }
+
+  // The level drawing: the whole form at the root, marked polygons at the point level, nothing
+  // at the layer and polygon levels.
+  for (int level : {0, 1, 2, 3}) {
+    polygon->SetMark(1);
+    CRecordingDC dc;
+    m.form.DrawLevel(level, view, dc, kDrawErase, 0);
+    const bool drawn = !dc.RecordsOf(CRecordingDC::Op::Line).empty();
+    EXPECT_EQ(drawn, level <= 1) << "level " << level;
+  }
+  EXPECT_EQ(m.form.GetLastDrawMode(), kDrawErase);
+  EXPECT_EQ(polygon->GetLastDrawMode(), kDrawErase);
+}

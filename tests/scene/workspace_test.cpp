@@ -483,6 +483,8 @@ TEST(Workspace, DragFalloff) {
       {3, 0, 1, 5, 0.0},    {2, -5, 1, 1, 0.0},
       // A negative exponent would give infinity at the radius.
       {2, 50, -1, 50, 0.0}, {2, 50, -1, 25, 2.0},
+      // An unbounded radius moves everything fully.
+      {1, HUGE_VAL, 1, 25, 1.0}, {3, HUGE_VAL, 1, 1e300, 1.0}, {2, HUGE_VAL, 2, HUGE_VAL, 0.0},
   };
   CPrismalDoc doc;
   int i = 0;
@@ -544,4 +546,91 @@ TEST(Workspace, CloneForRenderIsAPrivateCopy) {
   EXPECT_NEAR(corner->GetCameraVector().Length(), 1.0, 1e-12);
   EXPECT_EQ(roots[1]->GetMaster()->GetName(), "Master");
   EXPECT_TRUE(answerer.Texts().empty());
+}
+
+TEST(Workspace, RecordFieldsInFileOrder) {
+  // A camera view looking through the one root: the camera is written in full inside the view
+  // record (class 1, object 2) and the object list names it by back-reference.
+  CPrismalDoc doc;
+  doc.m_name = "Harbour";
+  doc.m_description = "Boats";
+  doc.m_renderLink.m_fileName.SetName("FAST.RDR");
+  doc.m_environmentLink.m_fileName.SetName("NIGHT.ENV");
+  auto* camera = new KCamera;
+  camera->SetName("Cam1");
+  camera->PlaceAt(CVector(300, 20, 40), 120.0);
+  doc.m_objects.AddTail(camera);
+  KViewRecord& view = doc.AddViewRecord();
+  view.GetProjection().SetViewType(kViewCamera);
+  view.GetProjection().SetCamera(camera);
+  view.SetName("Looking");
+  view.SetGridSpacing(4.0);
+  const std::vector<BYTE> viewBytes = workspace_test::Store([&](CArchive& ar) { view.Serialize(ar); });
+
+  Bytes expected;
+  expected.Word(1).String("Harbour").String("Boats").Word(1);
+  expected.b.insert(expected.b.end(), viewBytes.begin(), viewBytes.end());
+  expected.Word(1).Word(2).String("FAST.RDR").String("NIGHT.ENV");
+  EXPECT_EQ(workspace_test::Store([&](CArchive& ar) { doc.Serialize(ar); }), expected.b);
+
+  CPrismalDoc read;
+  EXPECT_EQ(workspace_test::Load(expected.b, [&](CArchive& ar) { read.Serialize(ar); }), 0u);
+  EXPECT_EQ(read.m_name, "Harbour");
+  EXPECT_EQ(read.m_description, "Boats");
+  EXPECT_EQ(read.m_renderLink.m_fileName.GetName(), "FAST.RDR");
+  EXPECT_EQ(read.m_environmentLink.m_fileName.GetName(), "NIGHT.ENV");
+  ASSERT_EQ(read.GetViewCount(), 1);
+  EXPECT_EQ(read.GetViewRecord(0).GetName(), "Looking");
+  EXPECT_EQ(read.GetViewRecord(0).GetGridSpacing(), 4.0);
+  ASSERT_EQ(read.m_objects.GetCount(), 1);
+  EXPECT_EQ(read.GetViewRecord(0).GetProjection().GetCamera(), read.m_objects.GetHead());
+  EXPECT_EQ(static_cast<KRoot*>(read.m_objects.GetHead())->GetName(), "Cam1");
+}
+
+TEST(Workspace, MasterThatIsItselfACloneComesAlongAndIsFreedOnFailure) {
+  // clone -> middle -> base, and only the clone is listed: the other two are written in full
+  // inside the clone's record and join the list when it is read.
+  DataFolder folder;
+  ScopedMessageBoxAnswerer answerer(IDOK);
+  {
+    CPrismalDoc doc;
+    std::unique_ptr<KObject> base(MakeForm("Base", "BASE.FRM", CVector(0, 0, 0)));
+    std::unique_ptr<KObject> middle(MakeClone("Middle", base.get(), CVector(0, 10, 0)));
+    doc.m_objects.AddTail(MakeClone("Clone", middle.get(), CVector(0, 20, 0)));
+    ASSERT_TRUE(doc.OnSaveDocument("CHAIN.WSP"));
+  }
+  {
+    CPrismalDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument("CHAIN.WSP"));
+    const std::vector<KRoot*> roots = Members<KRoot>(doc.m_objects);
+    ASSERT_EQ(roots.size(), 3u);
+    EXPECT_EQ(roots[0]->GetName(), "Clone");
+    EXPECT_EQ(roots[1]->GetName(), "Middle");
+    EXPECT_EQ(roots[2]->GetName(), "Base");
+    EXPECT_EQ(roots[0]->GetMaster(), roots[1]);
+    EXPECT_EQ(roots[1]->GetMaster(), roots[2]);
+  }
+  // Each cut ends inside one of the nested records; a sanitizer build sees any form left over.
+  const std::vector<BYTE> saved = FileBytes(folder / "CHAIN.WSP");
+  for (std::size_t cut = 0; cut < saved.size(); ++cut) {
+    WriteFile(folder / "CUT.WSP", std::vector<BYTE>(saved.begin(), saved.begin() + std::ptrdiff_t(cut)));
+    answerer.Clear();
+    CPrismalDoc doc;
+    ASSERT_FALSE(doc.OnOpenDocument("CUT.WSP")) << "cut " << cut;
+    EXPECT_EQ(answerer.Texts().back(), "Unexpected file format.") << "cut " << cut;
+    EXPECT_TRUE(doc.m_objects.IsEmpty()) << "cut " << cut;
+  }
+}
+
+TEST(Workspace, CosineFalloffUsesTheProgramsPi) {
+  // 3.14159265359 rather than pi to full precision: at these distances the two differ by
+  // hundreds of units in the last place.
+  const double pi = 3.14159265359;
+  CPrismalDoc doc;
+  doc.m_falloffType = 3;
+  doc.m_falloffRadius = 40.0;
+  for (double distance : {4.0, 10.0, 30.0, 37.0}) {
+    const double f = 1.0 - distance / 40.0;
+    EXPECT_DOUBLE_EQ(doc.GetDragFalloff(distance), (std::cos(pi * f + pi) + 1.0) * 0.5) << "distance " << distance;
+  }
 }
