@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything and runs every test: once in the normal build,
+# once more with the address and undefined-behaviour sanitizers (leaks and memory errors fail).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
 "$here/scripts/setup.sh" "$build"
 export QT_QPA_PLATFORM=offscreen
-cd "$build"
-ctest --output-on-failure -j "$(nproc)"
+(cd "$build" && ctest --output-on-failure -j "$(nproc)")
+
+sanitized="$build-sanitize"
+cmake -S "$here" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRANE_SANITIZE=ON
+cmake --build "$sanitized" -j "$(nproc)"
+export ASAN_OPTIONS=detect_leaks=1
+(cd "$sanitized" && ctest --output-on-failure -j "$(nproc)")
