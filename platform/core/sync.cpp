@@ -5,10 +5,10 @@
 #include <system_error>
 
 void CEvent::SetEvent() {
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_set = true;
-  }
+  // Notified under the lock: a waiter that passes may destroy the event at once (a worker
+  // deletes its job right after the release wait), so nothing may touch it after the unlock.
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_set = true;
   if (m_manualReset)
     m_cv.notify_all();
   else

@@ -102,3 +102,24 @@ TEST(WorkerThreadList, JoinsFinishedWorkersAndKeepsRunningOnes) {
   EXPECT_EQ(list.GetCount(), 0);
   EXPECT_EQ(finished.load(), 2);
 }
+
+TEST(Event, AWaiterMayDeleteTheEventAsSoonAsItPasses) {
+  // A worker deletes its job, events and all, right after its release wait passes, while the
+  // thread that set the event may still be inside SetEvent. (A fault here shows as a
+  // use-after-free under the sanitizers.)
+  for (const BOOL manualReset : {TRUE, FALSE}) {
+    for (int i = 0; i < 200; ++i) {
+      auto* event = new CEvent(manualReset, FALSE);
+      CWorkerThread waiter;
+      ASSERT_TRUE(waiter.Start([event, i] {
+        if (i % 2)
+          event->Lock(INFINITE);
+        else
+          while (!event->IsSignalled()) std::this_thread::yield();
+        delete event;
+      }));
+      event->SetEvent();
+      waiter.Join();
+    }
+  }
+}

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "platform/core/program_folder.h"
 #include "platform/core/sync.h"
 #include "render/filter.h"
+#include "render/jpeg_output.h"
 #include "render/octree.h"
 #include "render/render_doc.h"
 #include "render/render_driver.h"
@@ -486,6 +488,7 @@ TEST(RenderDriver, MessageOrderOfNormalDeclinedAndStoppedRenders) {
     if (!k.withLight && k.answers[0] == IDOK)
       texts.push_back("Warning: There are no lights in this workspace.  Ok To Proceed With Rendering?");
     EXPECT_EQ(answerer.Texts(), texts) << "case " << k.name;
+    for (const auto& shown : answerer.Messages()) EXPECT_EQ(shown.type, UINT(MB_OKCANCEL)) << "case " << k.name;
     const std::vector<Received> got = WithoutOctreeReports(frame.received);
     if (!k.sent) {
       EXPECT_TRUE(got.empty()) << "case " << k.name << ": " << Describe(got);
@@ -792,4 +795,181 @@ TEST(HeadlessRender, RendersTheFirstCameraViewOrANamedCameraWithTheRenderCameras
   CPrismalDoc withoutViews;
   FillScene(withoutViews.m_objects, true);
   EXPECT_EQ(RenderHeadless(withoutViews).error, CString("The workspace has no camera view."));
+}
+
+TEST(RenderDriver, EachSettingReachesItsPartOfTheRender) {
+  // Rendered in the user-interface thread, so that each message is handled while the render
+  // is at that step.
+  struct Case {
+    WORD depthLimit;
+    WORD octreeLimit;
+    WORD quality;
+    BYTE show;
+  };
+  const Case cases[] = {{1, 1, 30, 0}, {4, 7, 95, 1}};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& k = cases[i];
+    ProgramFolder folder;
+    CRenderDoc settings;
+    settings.SetWidth(40);
+    settings.SetHeight(30);
+    settings.SetDepthLimit(k.depthLimit);
+    settings.SetOctreeLimit(k.octreeLimit);
+    settings.SetJpegQuality(k.quality);
+    settings.SetShowWhenDone(k.show);
+    folder.WriteSettings(settings);
+    std::unique_ptr<CMaterialDoc> mirror(NewMaterial(KColor(60, 60, 60)));
+    mirror->m_reflectColor = KColor(200, 200, 200);
+    WriteDocument(*mirror, folder.Store("MIRROR.MAT"));
+
+    Workspace workspace;
+    static_cast<KLayer*>(workspace.ball->GetLayers().GetHead())
+        ->GetMaterialLink()
+        .SetFileName(KMaterialFileName("MIRROR.MAT"));
+    auto* second = new KLight;
+    second->SetPosition(CVector(-80, 20, 90));
+    workspace.objects.AddTail(second);
+    KLight stale;  // left from an earlier render
+    workspace.lights.AddTail(&stale);
+
+    MainFrame frame;
+    KRenderJob job;
+    job.mainFrame = frame.hwnd;
+    CString nameAtStart;
+    std::vector<std::string> filesWhileTracing;
+    frame.onMessage = [&](UINT m, WPARAM w) {
+      if (m == WM_RENDER_START) nameAtStart = job.outputName;
+      if (m == WM_RENDER_PHASE && w == kRenderPhaseTracing) filesWhileTracing = folder.TemporaryFiles();
+    };
+    KRenderDriverOptions options;
+    options.keepRawFile = (folder.Dir() / "kept.raw").c_str();
+    ScopedMessageBoxAnswerer answerer(IDOK);
+    SetBackgroundRenderingSupported(FALSE);
+    const KRenderResult result = Render(workspace, job, options);
+    SetBackgroundRenderingSupported(TRUE);
+    ASSERT_EQ(result.outcome, KRenderOutcome::kFinished) << "case " << i;
+
+    EXPECT_EQ(nameAtStart, CString("SCENE")) << "case " << i << ": the name is set before the start";
+    ASSERT_EQ(filesWhileTracing.size(), 2u) << "case " << i;
+    std::sort(filesWhileTracing.begin(), filesWhileTracing.end());
+    EXPECT_EQ(filesWhileTracing[0].substr(0, 3), "dmp") << "case " << i;
+    EXPECT_EQ(filesWhileTracing[1].substr(0, 3), "dms") << "case " << i;
+    EXPECT_TRUE(folder.TemporaryFiles().empty()) << "case " << i;
+
+    // The lights of the object list, in its order, replace whatever the list held.
+    ASSERT_EQ(workspace.lights.GetCount(), 2) << "case " << i;
+    EXPECT_NE(workspace.lights.GetHead(), &stale) << "case " << i;
+    EXPECT_EQ(workspace.lights.GetTail(), second) << "case " << i;
+
+    // Depth 1 traces primary rays only; octree limit 1 splits the root once.
+    if (k.depthLimit == 1)
+      EXPECT_EQ(job.statistics.reflectedRays, 0u) << "case " << i;
+    else
+      EXPECT_GT(job.statistics.reflectedRays, 0u) << "case " << i;
+    if (k.octreeLimit == 1)
+      EXPECT_EQ(job.statistics.octreeSize, 8u) << "case " << i;
+    else
+      EXPECT_GT(job.statistics.octreeSize, 8u) << "case " << i;
+
+    // The image is the filtered raw render compressed at the settings' quality.
+    const std::string again = folder.Dir() / "again.jpg";
+    std::filesystem::copy_file(folder.Dir() / "kept.raw", folder.Dir() / "copy.raw");
+    FilterRenderFile((folder.Dir() / "copy.raw").c_str(), (folder.Dir() / "filtered.raw").c_str());
+    WriteJpegFile(again.c_str(), k.quality, (folder.Dir() / "filtered.raw").c_str());
+    EXPECT_TRUE(ReadAll(folder.Image("SCENE")) == ReadAll(again)) << "case " << i;
+
+    const bool shown = !frame.received.empty() && frame.received.back().message == WM_RENDER_SHOW_IMAGE;
+    EXPECT_EQ(shown, k.show != 0) << "case " << i;
+    EXPECT_EQ(frame.received.back().message == WM_RENDER_DONE, k.show == 0) << "case " << i;
+  }
+}
+
+TEST(RenderDriver, FailuresOfTheOutputPhaseStillEndTheRenderCleanly) {
+  // Sabotaged at the start of the output phase, once the raw file is closed.
+  struct Case {
+    const char* name;
+    bool truncateRaw;       // the filter finds the raw file cut short
+    bool removeRendered;    // the JPEG writer finds no RENDERED folder
+    KRenderOutcome outcome;
+    const char* message;    // the start of the last message
+    bool shown;
+  };
+  const Case cases[] = {
+      {"raw file cut short", true, false, KRenderOutcome::kFailed, "Rendering SCENE failed: ", false},
+      {"no RENDERED folder", false, true, KRenderOutcome::kFinished, "Can't open ", true},
+  };
+  for (const Case& k : cases) {
+    ProgramFolder folder;
+    CRenderDoc settings;
+    settings.SetWidth(20);
+    settings.SetHeight(16);
+    settings.SetSupersampling(CRenderDoc::kSupersampleLow);
+    folder.WriteSettings(settings);
+    if (!k.removeRendered) WriteAll(folder.Image("SCENE"), "previous image");
+    Workspace workspace;
+    MainFrame frame;
+    KRenderJob job;
+    job.mainFrame = frame.hwnd;
+    int phases = 0;
+    frame.onMessage = [&](UINT m, WPARAM) {
+      if (m != WM_RENDER_PHASE || ++phases != 5) return;
+      if (k.truncateRaw)
+        for (const std::string& name : folder.TemporaryFiles())
+          if (name.substr(0, 3) == "dms") std::filesystem::resize_file(folder.Dir() / name, 12 + 3 * 40);
+      if (k.removeRendered) std::filesystem::remove_all(folder.Store("RENDERED"));
+    };
+    ScopedMessageBoxAnswerer answerer(IDOK);
+    SetBackgroundRenderingSupported(FALSE);
+    const KRenderResult result = Render(workspace, job);
+    SetBackgroundRenderingSupported(TRUE);
+
+    EXPECT_EQ(phases, 5) << k.name;
+    EXPECT_EQ(result.outcome, k.outcome) << k.name;
+    EXPECT_FALSE(result.imageWritten) << k.name;
+    const std::vector<CString> texts = answerer.Texts();
+    ASSERT_EQ(texts.size(), 2u) << k.name;
+    EXPECT_EQ(texts[1].Left(int(std::strlen(k.message))), CString(k.message)) << k.name << ": " << texts[1].c_str();
+    if (k.removeRendered)
+      EXPECT_EQ(texts[1], "Can't open " + result.imagePath + " to write image to.") << k.name;
+    else
+      EXPECT_EQ(ReadAll(folder.Image("SCENE")), "previous image") << k.name;
+    EXPECT_TRUE(folder.TemporaryFiles().empty()) << k.name;
+    ASSERT_FALSE(frame.received.empty()) << k.name;
+    EXPECT_EQ(frame.received.back().message, UINT(k.shown ? WM_RENDER_SHOW_IMAGE : WM_RENDER_DONE)) << k.name;
+    EXPECT_EQ(job.statistics.name, CString("SCENE")) << k.name;
+    EXPECT_EQ(workspace.renderLink.GetDocument(), nullptr) << k.name;
+    EXPECT_EQ(workspace.environmentLink.GetDocument(), nullptr) << k.name;
+  }
+}
+
+TEST(RenderDriver, WithoutLightsSurfacesShowTheirAmbientColourTruncated) {
+  ProgramFolder folder;
+  CRenderDoc settings;
+  settings.SetWidth(40);
+  settings.SetHeight(30);
+  folder.WriteSettings(settings);
+  Workspace workspace(false);
+  KRenderJob job;
+  KRenderDriverOptions options;
+  options.keepRawFile = (folder.Dir() / "kept.raw").c_str();
+  ScopedMessageBoxAnswerer answerer(IDOK);
+  ASSERT_EQ(Render(workspace, job, options).outcome, KRenderOutcome::kFinished);
+  EXPECT_EQ(answerer.Texts().size(), 2u) << "the warning was accepted";
+  EXPECT_EQ(job.statistics.shadowRays, 0u);
+  Picture raw;
+  std::int32_t factor = 0;
+  ASSERT_TRUE(ReadRawFile(folder.Dir() / "kept.raw", raw, factor));
+  // Ambient (40, 40, 40) over the materials: grey 180 * 40 / 255 = 28.2, red (220, 30, 20)
+  // gives (34.5, 4.7, 3.1); each component truncated, never rounded.
+  const Rgb sky{30, 60, 120}, floor{28, 28, 28}, ball{34, 4, 3};
+  int counts[3] = {0, 0, 0};
+  int other = 0;
+  for (const Rgb& p : raw.pixels) {
+    if (p == sky) ++counts[0];
+    else if (p == floor) ++counts[1];
+    else if (p == ball) ++counts[2];
+    else ++other;
+  }
+  EXPECT_EQ(other, 0) << "only sky, floor and ball";
+  for (int c : counts) EXPECT_GT(c, 0);
 }
