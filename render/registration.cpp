@@ -3,8 +3,10 @@
 
 #include "appearance/registration.h"
 #include "render/render_doc.h"
+#include "render/render_job.h"
 
 void RegisterRenderClasses() {
   RegisterAppearanceClasses();
   RegisterRenderDocClasses();
+  RegisterRenderJobMessages();
 }

@@ -64,3 +64,9 @@ void KRenderJob::Release() {
   Resume();
   releaseEvent.SetEvent();
 }
+
+void RegisterRenderJobMessages() {
+  SetPostedPayloadDeleter(WM_RENDER_SHOW_IMAGE, [](WPARAM, LPARAM lParam) { delete[] reinterpret_cast<char*>(lParam); });
+  SetPostedPayloadDeleter(WM_RENDER_STATISTICS,
+                          [](WPARAM, LPARAM lParam) { delete reinterpret_cast<KRenderStats*>(lParam); });
+}

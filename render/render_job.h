@@ -84,3 +84,7 @@ struct KRenderJob {
  private:
   CEvent m_runGate{TRUE, TRUE};  // set while the job may run; cleared by Pause
 };
+
+// Names how the payloads of the show-image and statistics messages are freed when their
+// target is destroyed before it handles them; called once at start-up.
+void RegisterRenderJobMessages();

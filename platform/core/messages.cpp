@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -102,6 +103,22 @@ HWND CreateMessageTarget(MessageHandler handler) {
   return hwnd;
 }
 
+namespace {
+std::mutex g_deleterMutex;
+std::map<UINT, PostedPayloadDeleter>& Deleters() {
+  static std::map<UINT, PostedPayloadDeleter> deleters;
+  return deleters;
+}
+}  // namespace
+
+void SetPostedPayloadDeleter(UINT message, PostedPayloadDeleter deleter) {
+  std::lock_guard<std::mutex> lock(g_deleterMutex);
+  if (deleter)
+    Deleters()[message] = deleter;
+  else
+    Deleters().erase(message);
+}
+
 void DestroyMessageTarget(HWND hwnd) {
   MessageSystem& s = System();
   std::deque<QueuedMessage> dropped;
@@ -121,9 +138,21 @@ void DestroyMessageTarget(HWND hwnd) {
       }
     }
   }
-  // A sender waiting on a dropped message gets 0 rather than waiting for ever.
-  for (QueuedMessage& entry : dropped)
-    if (entry.sent) entry.sent->done.SetEvent();
+  // A sender waiting on a dropped message gets 0 rather than waiting for ever; what a posted
+  // one carries for its receiver is freed here instead.
+  for (QueuedMessage& entry : dropped) {
+    if (entry.sent) {
+      entry.sent->done.SetEvent();
+      continue;
+    }
+    PostedPayloadDeleter deleter = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(g_deleterMutex);
+      auto it = Deleters().find(entry.msg.message);
+      if (it != Deleters().end()) deleter = it->second;
+    }
+    if (deleter) deleter(entry.msg.wParam, entry.msg.lParam);
+  }
 }
 
 BOOL IsWindow(HWND hwnd) { return FindTarget(hwnd) ? TRUE : FALSE; }

@@ -52,6 +52,11 @@ int PumpMessages();
 // Pumps until the condition holds or the time (milliseconds) runs out; TRUE when it held.
 BOOL PumpMessagesUntil(const std::function<bool()>& condition, DWORD milliseconds);
 
+// A message that carries something its receiver frees (a copied string, a record) names how
+// to free it; a posted message of that kind dropped with its destroyed target is freed so.
+using PostedPayloadDeleter = void (*)(WPARAM wParam, LPARAM lParam);
+void SetPostedPayloadDeleter(UINT message, PostedPayloadDeleter deleter);
+
 // Called (on the posting thread) after each message is queued; the window layer sets it to
 // wake the user-interface event loop, which then pumps. Returns the notifier it replaces.
 std::function<void()> SetPostedMessageNotifier(std::function<void()> notifier);

@@ -175,3 +175,33 @@ TEST(Messages, NotifierHearsEveryPostAndWaitMessageWakes) {
   SetPostedMessageNotifier(previous);
   EXPECT_EQ(PumpMessages(), 2);
 }
+
+namespace {
+std::vector<LPARAM> g_freed;
+}  // namespace
+
+TEST(Messages, DroppedPostsFreeWhatTheyCarry) {
+  constexpr UINT kCarrying = WM_USER + 100;
+  constexpr UINT kPlain = WM_USER + 101;
+  SetPostedPayloadDeleter(kCarrying, [](WPARAM, LPARAM l) { g_freed.push_back(l); });
+  g_freed.clear();
+  int handled = 0;
+  HWND target = CreateMessageTarget([&](UINT, WPARAM, LPARAM) -> LRESULT { return ++handled; });
+  ASSERT_TRUE(PostMessage(target, kCarrying, 0, 11));
+  ASSERT_TRUE(PostMessage(target, kPlain, 0, 12));
+  ASSERT_TRUE(PostMessage(target, kCarrying, 0, 13));
+  DestroyMessageTarget(target);
+  PumpMessages();
+  EXPECT_EQ(handled, 0);
+  EXPECT_EQ(g_freed, (std::vector<LPARAM>{11, 13})) << "only the kind that carries something, in order";
+
+  // A handled message is the receiver's to free.
+  g_freed.clear();
+  HWND live = CreateMessageTarget([&](UINT, WPARAM, LPARAM) -> LRESULT { return ++handled; });
+  ASSERT_TRUE(PostMessage(live, kCarrying, 0, 21));
+  PumpMessages();
+  DestroyMessageTarget(live);
+  EXPECT_EQ(handled, 1);
+  EXPECT_TRUE(g_freed.empty());
+  SetPostedPayloadDeleter(kCarrying, nullptr);
+}

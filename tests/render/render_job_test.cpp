@@ -145,6 +145,23 @@ TEST(RenderJob, ImagePathAndStatisticsTravelAsCopiesOwnedByTheReceiver) {
   SetBackgroundRenderingSupported(TRUE);
 }
 
+TEST(RenderJob, CopiesQueuedForAFrameThatCloses) {
+  // The main frame goes before it handles the posted copies: they are freed with it (a leak
+  // checker sees any that is not).
+  int handled = 0;
+  HWND frame = CreateMessageTarget([&](UINT, WPARAM, LPARAM) -> LRESULT { return ++handled; });
+  {
+    KRenderJob job;
+    job.mainFrame = frame;
+    job.statistics.octreeSize = 8;
+    job.NotifyShowImage("/p/OBJSTORE/RENDERED/SCENE.JPG");
+    job.PostStatistics();
+  }
+  DestroyMessageTarget(frame);
+  PumpMessages();
+  EXPECT_EQ(handled, 0);
+}
+
 TEST(RenderJob, DeclinedRenderPassesTheReleaseWaitAtOnce) {
   KRenderJob job;
   std::atomic<bool> released{false};
