@@ -237,6 +237,8 @@ class KObject : public KRoot {
   DWORD GetMasterId() const { return m_masterId; }
 
  private:
+  // What ending a rotation or a scale does once the element holds its new value.
+  void SettleTurnOrScale(int level, KDrawable* element, const CVector& change);
   // The form record after the master, when loading: clone count, flag, name and the geometry.
   void SerializeRest(CArchive& ar, BOOL external);
   // Parts of the geometry read. Each list member is owned once: a layer that is not new in

@@ -303,28 +303,16 @@ void KObject::EndMove(int level, KDrawable* element, const CVector& position, co
 void KObject::EndRotate(int level, KDrawable* element, const CVector& rotation, const CVector& change) {
   if (!element) return;
   element->SetRotation(rotation);
-  switch (level) {
-    case 0:
-      UpdateWorld();
-      m_box.ToWorld(m_frame);
-      break;
-    case 1:
-      if (IsPoint(element)) {
-        auto* point = As<KPoint>(element);
-        point->ToWorld(m_frame);
-        EndMove(1, point, point->GetWorld(), change);
-      }
-      break;
-    case 2:
-      if (IsLayer(element)) As<KLayer>(element)->ComputeLocal(m_frame);
-      break;
-    default: break;
-  }
+  SettleTurnOrScale(level, element, change);
 }
 
 void KObject::EndScale(int level, KDrawable* element, const CVector& scale, const CVector& change) {
   if (!element) return;
   element->SetScale(scale);
+  SettleTurnOrScale(level, element, change);
+}
+
+void KObject::SettleTurnOrScale(int level, KDrawable* element, const CVector& change) {
   switch (level) {
     case 0:
       UpdateWorld();
