@@ -67,8 +67,9 @@ void FilterRenderFile(const char* rawFileName, const char* filteredFileName) {
       AfxThrowArchiveException(CArchiveException::generic, rawFileName);
     const LONG w = width / factor;
     const LONG h = height / factor;
-    // The first band of rows must be there before its accumulators are made.
-    if (h > 0 && !in.CanRead(std::uint64_t(width) * 3 * std::uint64_t(factor)))
+    // Every sample the rows hold must be there before the accumulators are made: a header
+    // promising more than the file holds is refused at once, not after a long read.
+    if (h > 0 && !in.CanRead(std::uint64_t(width) * 3 * std::uint64_t(factor) * std::uint64_t(h)))
       AfxThrowArchiveException(CArchiveException::endOfFile, rawFileName);
 
     CFile filtered(filteredFileName, CFile::modeCreate | CFile::modeWrite);
@@ -79,7 +80,9 @@ void FilterRenderFile(const char* rawFileName, const char* filteredFileName) {
     std::vector<std::int16_t> red(n), green(n), blue(n);
     const LONG leftover = width - w * factor;
     BYTE rgb[3];
-    for (LONG y = 0; y < h; ++y) {
+    // Rows without samples read and write nothing: no need to walk them.
+    const LONG rows = width > 0 ? h : 0;
+    for (LONG y = 0; y < rows; ++y) {
       std::fill(red.begin(), red.end(), std::int16_t(0));
       std::fill(green.begin(), green.end(), std::int16_t(0));
       std::fill(blue.begin(), blue.end(), std::int16_t(0));

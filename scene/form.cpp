@@ -249,7 +249,7 @@ void KObject::SerializeEx(CArchive& ar, BOOL external, BOOL rawMaster) {
     ar << m_cloneCount << m_quickDraw << m_name;
     if (!external)
       SerializeGeometry(ar);
-    else if (!IsClone())
+    else if (!IsClone() && !(m_keepUnreadFormFile && m_points.IsEmpty() && m_layers.IsEmpty()))
       WriteFormFile(GetFilePath());
     return;
   }
@@ -433,6 +433,7 @@ void KObject::WriteFormFile(const CString& path) {
   SerializeGeometry(ar);
   ar.Close();
   file.Commit();
+  m_keepUnreadFormFile = FALSE;
 }
 
 BOOL KObject::ReadFormFile(const CString& path) {
@@ -447,10 +448,17 @@ BOOL KObject::ReadFormFile(const CString& path) {
       ok = true;
     } catch (const CFileException&) {
       file.Abort();
+    } catch (const CArchiveException&) {
+      // A damaged form file: what it gave cannot be trusted, so the form stays empty and the
+      // workspace goes on opening, as for a missing file.
+      file.Abort();
+      DeleteGeometry();
     }
-    // Other failures (a damaged stream) are the caller's: they pass on.
   }
   if (!ok) {
+    // Its own file, there but unreadable (damaged, or not readable by us), is not overwritten
+    // by the next save while the form stays empty; the user may still recover it.
+    if (!IsClone() && !path.IsEmpty() && FileExists(path)) m_keepUnreadFormFile = TRUE;
     AfxMessageBox("Unable to load the external form object " + path + ".", MB_OK);
     UpdateWorld();
     m_box.SetValid(FALSE);

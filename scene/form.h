@@ -171,8 +171,12 @@ class KObject : public KRoot {
   void WriteFormFile(const CString& path);
   // Reads a form file's geometry stream into this form (appending). A file that cannot be
   // opened or read shows "Unable to load the external form object " + path + "." and answers
-  // FALSE, keeping what was read; a damaged stream throws its archive exception.
+  // FALSE, keeping what was read; a damaged stream shows the same message and leaves the
+  // form without geometry.
   BOOL ReadFormFile(const CString& path);
+  // A form file that exists but could not be read is kept on disk: saving the workspace does
+  // not replace it with the empty form it left, only with geometry the user has given since.
+  BOOL IsKeepingUnreadFormFile() const { return m_keepUnreadFormFile; }
 
   // ---- Geometry ----
   // Deletes every point and layer; the emptied lists' selected counts become 0.
@@ -276,6 +280,7 @@ class KObject : public KRoot {
   bool m_masterReadInFull = false;
   DWORD m_masterId = 0;
   WORD m_cloneCount = 0;
+  BOOL m_keepUnreadFormFile = FALSE;
   DWORD m_serial;
 };
 

@@ -364,14 +364,17 @@ TEST_F(FormFileTest, DamagedFormFilesThrowWithoutLeakingOrDoubleOwning) {
   const std::string good = ReadBytes(Store("T.FRM"));
   ASSERT_EQ(good.size(), 325u);
 
-  // Cut at every length: the archive error passes on, and whatever was read is owned once.
+  // Cut at every length: reported as unloadable, and the form keeps no geometry (a leak
+  // checker sees that whatever was read was freed).
   for (std::size_t cut = 0; cut < good.size(); ++cut) {
     WriteBytes(Store("CUT.FRM"), good.substr(0, cut));
     KObject back;
     ScopedMessageBoxAnswerer answerer;
-    EXPECT_THROW(back.ReadFormFile(StoreC("CUT.FRM")), CArchiveException) << "cut " << cut;
-    EXPECT_TRUE(answerer.Texts().empty()) << "cut " << cut;
-    EXPECT_LE(back.GetPoints().GetCount(), 3) << "cut " << cut;
+    EXPECT_FALSE(back.ReadFormFile(StoreC("CUT.FRM"))) << "cut " << cut;
+    EXPECT_EQ(answerer.Texts(), std::vector<CString>{"Unable to load the external form object " + StoreC("CUT.FRM") + "."})
+        << "cut " << cut;
+    EXPECT_TRUE(back.GetPoints().IsEmpty()) << "cut " << cut;
+    EXPECT_TRUE(back.GetLayers().IsEmpty()) << "cut " << cut;
   }
 
   // The points list names a point twice and leaves one out: a damaged stream, and each point
@@ -380,20 +383,19 @@ TEST_F(FormFileTest, DamagedFormFilesThrowWithoutLeakingOrDoubleOwning) {
   ASSERT_EQ(twice.substr(315, 8), std::string("\x03\x00\x06\x00\x07\x00\x08\x00", 8));
   twice.replace(315, 8, std::string("\x03\x00\x06\x00\x06\x00\x08\x00", 8));
   WriteBytes(Store("TWICE.FRM"), twice);
+  ScopedMessageBoxAnswerer answerer;
   KObject back;
-  EXPECT_THROW(back.ReadFormFile(StoreC("TWICE.FRM")), CArchiveException);
-  EXPECT_EQ(back.GetPoints().GetCount(), 3);
-  std::set<CObject*> distinct;
-  for (POSITION pos = back.GetPoints().GetHeadPosition(); pos;) distinct.insert(CObList::GetNext(pos));
-  EXPECT_EQ(distinct.size(), 3u);
+  EXPECT_FALSE(back.ReadFormFile(StoreC("TWICE.FRM")));
+  EXPECT_TRUE(back.GetPoints().IsEmpty());
+  EXPECT_TRUE(back.GetLayers().IsEmpty());
 
   // A spare list with members has nothing to own them: refused.
   std::string spare = good;
   spare.replace(spare.size() - 2, 2, std::string("\x01\x00\x06\x00", 4));
   WriteBytes(Store("SPARE.FRM"), spare);
   KObject refused;
-  EXPECT_THROW(refused.ReadFormFile(StoreC("SPARE.FRM")), CArchiveException);
-  EXPECT_EQ(refused.GetPoints().GetCount(), 3);
+  EXPECT_FALSE(refused.ReadFormFile(StoreC("SPARE.FRM")));
+  EXPECT_TRUE(refused.GetPoints().IsEmpty());
 }
 
 TEST(Form, CloneCopiesTheRecordAndGeometryWithTheSameMaster) {

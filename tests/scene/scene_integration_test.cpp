@@ -402,22 +402,20 @@ TEST_F(SceneIntegrationFiles, TruncatedStreamOrFormFileFailsCleanlyAtEveryLength
     EXPECT_EQ(cause, CArchiveException::endOfFile) << "cut at " << n << " of " << bytes.size();
   }
 
-  // A form file that opens but ends early fails the whole workspace read the same way,
-  // freeing the points, polygons and layers read so far.
+  // A form file that opens but ends early does not stop the workspace: the form is reported
+  // as unloadable and its partial points, polygons and layers are freed.
   const std::string whole = ReadBytes(m_formFile);
   ASSERT_FALSE(whole.empty());
   for (std::size_t n = 0; n < whole.size(); ++n) {
     kestrane_test::WriteBytes(m_formFile, whole.substr(0, n));
-    int cause = -1;
-    try {
+    m_answerer.Clear();
+    EXPECT_NO_THROW({
       LoadedWorkspace back;
       LoadWorkspace(bytes, back);
-    } catch (const CArchiveException& e) {
-      cause = e.m_cause;
-    }
-    EXPECT_EQ(cause, CArchiveException::endOfFile) << "form file cut at " << n << " of " << whole.size();
+    }) << "form file cut at " << n << " of " << whole.size();
+    ASSERT_EQ(m_answerer.Texts().size(), 1u) << "form file cut at " << n;
+    EXPECT_TRUE(m_answerer.Texts()[0].Find("Unable to load the external form object ") == 0) << "cut at " << n;
   }
-  EXPECT_TRUE(m_answerer.Texts().empty()) << "a form file that opens is not reported as missing";
 }
 
 TEST_F(SceneIntegrationFiles, SingleByteDamageEndsInAnArchiveErrorOrAConsistentRead) {
