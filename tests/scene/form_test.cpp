@@ -357,7 +357,7 @@ TEST_F(FormFileTest, ReadOnlyFormFileIsNotReplaced) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Store("")), {}), 1) << "no temporary left";
 }
 
-TEST_F(FormFileTest, DamagedFormFilesThrowWithoutLeakingOrDoubleOwning) {
+TEST_F(FormFileTest, DamagedFormFilesLeaveTheFormEmptyWithoutLeakingOrDoubleOwning) {
   KObject form;
   BuildTriangleForm(form, kA, kB, kC);
   form.WriteFormFile(StoreC("T.FRM"));

@@ -385,7 +385,7 @@ TEST_F(SceneIntegrationFiles, StreamReadsBackAndRewritesByteForByte) {
   EXPECT_TRUE(m_answerer.Texts().empty());
 }
 
-TEST_F(SceneIntegrationFiles, TruncatedStreamOrFormFileFailsCleanlyAtEveryLength) {
+TEST_F(SceneIntegrationFiles, TruncatedStreamOrFormFileEndsCleanlyAtEveryLength) {
   const std::vector<BYTE> bytes = StoreWorkspace(m_view, m_roots);
 
   // Every cut ends in the archive's end-of-file error; whatever was read is freed (a leak
