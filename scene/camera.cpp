@@ -110,19 +110,12 @@ void KCamera::PlaceAt(const CVector& position, double size) {
   ComputeBasis();
 }
 
-BOOL KCamera::HasSelection(int level) const { return level == 0 && IsSelected(); }
+BOOL KCamera::HasSelection(int level) const { return HasSelectionAsWhole(level); }
 
 BOOL KCamera::CanPaste(int level, int /*clipboardKind*/) const { return level == 0; }
 
 BOOL KCamera::SerializeClipboard(int /*level*/, CArchive& ar, int& clipboardKind) {
-  if (ar.IsStoring()) {
-    Serialize(ar);
-    clipboardKind = 1;
-    return TRUE;
-  }
-  if (clipboardKind != 1) return FALSE;
-  Serialize(ar);
-  return TRUE;
+  return SerializeClipboardAsWhole(ar, clipboardKind);
 }
 
 void KCamera::MoveElement(int /*level*/, KDrawable* element, const CVector& position, const CVector& /*change*/) {

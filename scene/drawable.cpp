@@ -123,6 +123,17 @@ void KRoot::PlaceAt(const CVector& position, double) { SetPosition(position); }
 BOOL KRoot::HasSelection(int) const { return FALSE; }
 BOOL KRoot::CanPaste(int, int) const { return FALSE; }
 BOOL KRoot::SerializeClipboard(int, CArchive&, int&) { return FALSE; }
+
+BOOL KRoot::SerializeClipboardAsWhole(CArchive& ar, int& clipboardKind) {
+  if (ar.IsStoring()) {
+    Serialize(ar);
+    clipboardKind = 1;
+    return TRUE;
+  }
+  if (clipboardKind != 1) return FALSE;
+  Serialize(ar);
+  return TRUE;
+}
 BOOL KRoot::CanJoin(int) const { return FALSE; }
 void KRoot::Join(int, KRoot*) {}
 void KRoot::JoinSelected(int) {}

@@ -141,6 +141,12 @@ class KRoot : public KDrawable {
   // new object of the same class; anything not in the record is the copy's default. Owned by
   // the caller.
   virtual KRoot* Clone();
+
+ protected:
+  // Answers of a root that is one element as a whole (a camera, a light): selected only at
+  // level 0, pasted only there, its clipboard record (kind 1) its own whole record.
+  BOOL HasSelectionAsWhole(int level) const { return level == 0 && IsSelected(); }
+  BOOL SerializeClipboardAsWhole(CArchive& ar, int& clipboardKind);
 };
 
 // A list of scene objects that keeps its selected members at its head (unless it keeps its

@@ -241,6 +241,8 @@ class KObject : public KRoot {
   DWORD GetMasterId() const { return m_masterId; }
 
  private:
+  // What a rotation or a scale step does once the element holds its new value.
+  void FollowTurnOrScale(int level, KDrawable* element);
   // What ending a rotation or a scale does once the element holds its new value.
   void SettleTurnOrScale(int level, KDrawable* element, const CVector& change);
   // The form record after the master, when loading: clone count, flag, name and the geometry.

@@ -258,17 +258,16 @@ void KObject::MoveElement(int level, KDrawable* element, const CVector& position
 void KObject::RotateElement(int level, KDrawable* element, const CVector& rotation, const CVector&) {
   if (!element) return;
   element->SetRotation(rotation);
-  if (level == 0) {
-    m_box.ToWorld(m_frame);
-    return;
-  }
-  if (level == 1 && IsPoint(element)) As<KPoint>(element)->ToWorld(m_frame);
-  m_box.SetValid(FALSE);
+  FollowTurnOrScale(level, element);
 }
 
 void KObject::ScaleElement(int level, KDrawable* element, const CVector& scale, const CVector&) {
   if (!element) return;
   element->SetScale(scale);
+  FollowTurnOrScale(level, element);
+}
+
+void KObject::FollowTurnOrScale(int level, KDrawable* element) {
   if (level == 0) {
     m_box.ToWorld(m_frame);
     return;

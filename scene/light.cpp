@@ -72,19 +72,12 @@ BOOL KLight::ShowProperties() {
   return FALSE;
 }
 
-BOOL KLight::HasSelection(int level) const { return level == 0 && IsSelected(); }
+BOOL KLight::HasSelection(int level) const { return HasSelectionAsWhole(level); }
 
 BOOL KLight::CanPaste(int level, int /*clipboardKind*/) const { return level == 0; }
 
 BOOL KLight::SerializeClipboard(int /*level*/, CArchive& ar, int& clipboardKind) {
-  if (ar.IsStoring()) {
-    Serialize(ar);
-    clipboardKind = 1;
-    return TRUE;
-  }
-  if (clipboardKind != 1) return FALSE;
-  Serialize(ar);
-  return TRUE;
+  return SerializeClipboardAsWhole(ar, clipboardKind);
 }
 
 void KLight::MoveElement(int /*level*/, KDrawable* element, const CVector& position, const CVector& /*change*/) {

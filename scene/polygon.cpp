@@ -74,9 +74,7 @@ void KPolygon::LoadPoints(CArchive& ar) {
 
 // ---- Geometry ----
 
-void KPolygon::ComputeNormal() {
-  m_normal.Set(0.0, 0.0, 1.0);
-  if (m_points.GetCount() < 3) return;
+CVector KPolygon::CornerNormal() const {
   POSITION pos = m_points.GetHeadPosition();
   const CVector& p0 = PointAt(pos)->GetWorld();
   pos = pos->next;
@@ -85,7 +83,13 @@ void KPolygon::ComputeNormal() {
   const CVector& p2 = PointAt(pos)->GetWorld();
   CVector n = (p2 - p1).Cross(p1 - p0);
   n.Normalize();
-  m_normal = n;
+  return n;
+}
+
+void KPolygon::ComputeNormal() {
+  m_normal.Set(0.0, 0.0, 1.0);
+  if (m_points.GetCount() < 3) return;
+  m_normal = CornerNormal();
 }
 
 void KPolygon::UpdateGeometry() {
@@ -122,16 +126,10 @@ BOOL KPolygon::IsPlanar() {
   const int n = m_points.GetCount();
   if (n == 3) return TRUE;
   if (n < 3) return FALSE;
-  POSITION pos = m_points.GetHeadPosition();
-  const CVector& p0 = PointAt(pos)->GetWorld();
-  pos = pos->next;
-  const CVector& p1 = PointAt(pos)->GetWorld();
-  pos = pos->next;
-  const CVector& p2 = PointAt(pos)->GetWorld();
-  CVector normal = (p2 - p1).Cross(p1 - p0);
-  normal.Normalize();
-  m_normal = normal;
-  for (pos = pos->next; pos; pos = pos->next) {
+  m_normal = CornerNormal();
+  POSITION head = m_points.GetHeadPosition();
+  const CVector& p0 = PointAt(head)->GetWorld();
+  for (POSITION pos = head->next->next->next; pos; pos = pos->next) {
     if (std::fabs((PointAt(pos)->GetWorld() - p0).Dot(m_normal)) > 0.001) return FALSE;
   }
   return TRUE;

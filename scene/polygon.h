@@ -112,6 +112,9 @@ class KPolygon : public KDrawable {
   // (p2 - p1) x (p1 - p0) normalised over the first three world positions; (0, 0, 1) for fewer
   // than three points, zero for collinear ones.
   void ComputeNormal();
+  // The unit normal (p2 − p1) × (p1 − p0) of the first three corners' world positions; at least
+  // three corners.
+  CVector CornerNormal() const;
   // 1 x, 2 y, 3 z.
   int GetDominantAxis() const { return m_dominantAxis; }
   double GetPlaneConstant() const { return m_planeConstant; }
