@@ -257,7 +257,7 @@ inline bool KOctree::Inside(const Polygon& p, const double point[3], KOctreeHit&
       if (d == 0.0) continue;
       beta = (a1 * b0 - b1 * a0) / d;
       if (!(beta >= 0.0 && beta <= 1.0)) continue;
-      alpha = (a0 - beta * a2) / a1;
+      alpha = (a0 * b2 - a2 * b0) / d;  // not divided by a1, which can be rounding noise
     }
     if (alpha >= 0.0 && alpha + beta <= 1.0) {
       hit.corner = k;

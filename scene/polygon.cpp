@@ -205,7 +205,9 @@ BOOL KPolygon::ContainsHit(KHitRecord& hit, const KRay& ray, double t) const {
       if (D != 0.0) {
         beta = (a1 * b0 - b1 * a0) / D;
         if (beta >= 0.0 && beta <= 1.0) {
-          alpha = (a0 - beta * a2) / a1;
+          // The same value as (a0 - beta * a2) / a1, but that form divides by a1, which can be
+          // rounding noise (an edge almost along the j axis) and then gives any alpha at all.
+          alpha = (a0 * b2 - a2 * b0) / D;
           inside = alpha >= 0.0 && alpha + beta <= 1.0;
         }
       }

@@ -522,11 +522,56 @@ TEST(OctreeWalk, PolygonOfManyVertices) {
   }
 }
 
+namespace {
+
+// The octree's nearest hits against the brute-force reference's for rays from anywhere inside
+// the cube of half side `reach` about the origin, in every direction, for several octree
+// limits. Returns how many rays found something.
+int CompareNearestWithBruteForce(const Scene& s, std::mt19937& random, double reach) {
+  std::uniform_real_distribution<double> coordinate(-reach, reach), unit(-1, 1);
+  int found = 0;
+  for (WORD limit : {1, 3, 6, 9}) {
+    KOctree tree;
+    EXPECT_TRUE(tree.Build(s.objects, limit, 4, nullptr));
+    tracer_test::BruteForceTracer reference(s, tree.GetBox(), 3);
+    int wrong = 0;
+    for (int r = 0; r < 3000 && wrong < 10; ++r) {
+      CVector d(unit(random), unit(random), unit(random));
+      if (r % 7 == 0) d.y = 0.000004;  // nearly parallel to a slab
+      const KRay ray = MakeRay(CVector(coordinate(random), coordinate(random), coordinate(random)), d);
+      KHitRecord a, b;
+      const bool fa = tree.FindNearestHit(a, ray, 1e14, nullptr) != FALSE;
+      const bool fb = reference.Nearest(ray, 1e14, b);
+      const ::testing::AssertionResult same =
+          fa != fb ? (::testing::AssertionFailure() << (fa ? "a hit that is not there" : "a hit missed"))
+          : !fa    ? ::testing::AssertionSuccess()
+          : a.m_polygon != b.m_polygon || a.m_t != b.m_t || a.m_previous != b.m_previous || a.m_current != b.m_current
+              ? (::testing::AssertionFailure() << "another polygon, distance or triangle")
+          : std::fabs(a.m_u - b.m_u) > 1e-9 || std::fabs(a.m_v - b.m_v) > 1e-9
+              ? (::testing::AssertionFailure() << "weights (" << a.m_u << ", " << a.m_v << ") for (" << b.m_u << ", "
+                                               << b.m_v << ")")
+              : ::testing::AssertionSuccess();
+      EXPECT_TRUE(same) << "limit " << limit << " ray " << r;
+      if (!same) ++wrong;
+      if (!fa || !fb) continue;
+      ++found;
+      // The octree's own copy of the inside test gives the polygon's weights to the bit.
+      KHitRecord c;
+      EXPECT_TRUE(a.m_polygon->ContainsHit(c, ray, a.m_t)) << "limit " << limit << " ray " << r;
+      EXPECT_EQ(a.m_u, c.m_u) << "limit " << limit << " ray " << r;
+      EXPECT_EQ(a.m_v, c.m_v) << "limit " << limit << " ray " << r;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
 // The octree against a loop over all polygons on scenes of random triangles, with rays from
 // anywhere inside the box in every direction, for several octree limits.
 TEST(OctreeWalk, MatchesBruteForce) {
   std::mt19937 random(12345);
-  std::uniform_real_distribution<double> coordinate(-3.9, 3.9), offset(-0.8, 0.8), unit(-1, 1);
+  std::uniform_real_distribution<double> coordinate(-3.9, 3.9), offset(-0.8, 0.8);
   BoxScene s;
   for (int k = 0; k < 300; ++k) {
     const CVector at(coordinate(random), coordinate(random), coordinate(random));
@@ -541,28 +586,22 @@ TEST(OctreeWalk, MatchesBruteForce) {
                   CVector(3.9, coordinate(random), coordinate(random))});
   }
   s.Prepare();
-  for (WORD limit : {1, 3, 6, 9}) {
-    KOctree tree;
-    ASSERT_TRUE(tree.Build(s.objects, limit, 4, nullptr));
-    tracer_test::BruteForceTracer reference(s, tree.GetBox(), 3);
-    int found = 0;
-    for (int r = 0; r < 3000; ++r) {
-      CVector d(unit(random), unit(random), unit(random));
-      if (r % 7 == 0) d.y = 0.000004;  // nearly parallel to a slab
-      const KRay ray = MakeRay(CVector(coordinate(random), coordinate(random), coordinate(random)), d);
-      KHitRecord a, b;
-      const bool fa = tree.FindNearestHit(a, ray, 1e14, nullptr) != FALSE;
-      const bool fb = reference.Nearest(ray, 1e14, b);
-      ASSERT_EQ(fa, fb) << "limit " << limit << " ray " << r;
-      if (!fa) continue;
-      ++found;
-      EXPECT_EQ(a.m_polygon, b.m_polygon) << "limit " << limit << " ray " << r;
-      EXPECT_EQ(a.m_t, b.m_t) << "limit " << limit << " ray " << r;
-      EXPECT_EQ(a.m_u, b.m_u) << "limit " << limit << " ray " << r;
-      EXPECT_EQ(a.m_v, b.m_v) << "limit " << limit << " ray " << r;
-      EXPECT_EQ(a.m_previous, b.m_previous) << "limit " << limit << " ray " << r;
-      EXPECT_EQ(a.m_current, b.m_current) << "limit " << limit << " ray " << r;
+  EXPECT_GT(CompareNearestWithBruteForce(s, random, 3.9), 4 * 1000);
+}
+
+// A field of generated sphere meshes, whose corners come from sines and cosines of multiples of
+// 90 degrees: coordinates that should be 0 are rounding noise of about 1e-16, which must not
+// make far polygons report hits.
+TEST(OctreeWalk, SphereFieldMatchesBruteForce) {
+  std::mt19937 random(777);
+  BoxScene s;
+  for (int i = -1; i <= 1; ++i) {
+    for (int j = -1; j <= 1; ++j) {
+      KObject* sphere = s.AddForm(CVector(2.6 * i, 2.6 * j, 0.7 * (i + j)));
+      sphere->AddSphere(1.2, 8, 6);
+      tracer_test::Scene::SetSurface(static_cast<KLayer*>(sphere->GetLayers().GetHead()), tracer_test::Surface{});
     }
-    EXPECT_GT(found, 1000) << "limit " << limit;
   }
+  s.Prepare();
+  EXPECT_GT(CompareNearestWithBruteForce(s, random, 3.9), 4 * 300);
 }

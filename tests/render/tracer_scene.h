@@ -14,6 +14,7 @@
 #include "scene/light.h"
 #include "scene/point.h"
 #include "scene/polygon.h"
+#include "tests/common/reference_hit.h"
 
 namespace tracer_test {
 
@@ -168,9 +169,10 @@ inline KRay MakeRay(const CVector& origin, CVector direction) {
   return KRay(origin, direction);
 }
 
-// The tracer written again from its description, finding hits by testing every polygon with
-// the polygon's own ray tests. It shares only the scene box with the octree (rays that do not
-// start inside it find nothing).
+// The tracer written again from its description, finding hits by testing every polygon: the
+// polygon's plane test, then an inside test of its own with exact orientation signs (so that a
+// rounding fault of the polygon's inside test shows). It shares only the scene box with the
+// octree (rays that do not start inside it find nothing).
 class BruteForceTracer {
  public:
   BruteForceTracer(const Scene& scene, const KBox& sceneBox, WORD depthLimit)
@@ -192,7 +194,7 @@ class BruteForceTracer {
       double t;
       if (!e.polygon->IntersectPlane(ray, t) || !(t >= 0.00001 && t < bestT)) continue;
       KHitRecord hit;
-      if (!e.polygon->ContainsHit(hit, ray, t)) continue;
+      if (!exact_test::ReferenceContainsHit(*e.polygon, ray, t, hit)) continue;
       hit.m_polygon = e.polygon;
       hit.m_layer = e.layer;
       hit.m_form = e.form;
@@ -216,7 +218,7 @@ class BruteForceTracer {
       double t;
       if (!e.polygon->IntersectPlane(ray, t) || !(t >= 0.00001 && t < distance)) continue;
       KHitRecord hit;
-      if (!e.polygon->ContainsHit(hit, ray, t)) continue;
+      if (!exact_test::ReferenceContainsHit(*e.polygon, ray, t, hit)) continue;
       KColor c, f, r;
       CVector n;
       MaterialOf(e.layer).ApplyTextures(*e.layer, hit.m_point, CVector(), c, f, r, n);

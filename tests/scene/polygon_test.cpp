@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <sstream>
 
 #include "drawable_test_util.h"
+#include "scene/form.h"
 #include "scene/layer.h"
 #include "scene/polygon.h"
+#include "tests/common/reference_hit.h"
 
 using namespace drawables_test;
 
@@ -378,6 +382,108 @@ TEST(PolygonRay, ManyCornersAreTestedToTheLastTriangle) {
   EXPECT_EQ(hit.m_current, s[299]);
   const CVector q = (s[298]->GetWorld() + s[299]->GetWorld()) * (0.5 * 1.001);
   EXPECT_FALSE(s.polygon.ContainsHit(hit, Down(q.x, q.y), 5.0));
+}
+
+namespace {
+
+// The polygon's answer against the exact test for one ray at the plane distance t: the same
+// verdict, and for a hit the same triangle with weights that agree. Empty when they agree.
+std::string DisagreementWithExactTest(const KPolygon& polygon, const KRay& ray, double t) {
+  KHitRecord got, want;
+  const bool inside = polygon.ContainsHit(got, ray, t) != FALSE;
+  const bool expected = exact_test::ReferenceContainsHit(polygon, ray, t, want);
+  std::ostringstream out;
+  out.precision(17);
+  const CVector P = ray.PointAt(t);
+  if (inside != expected) {
+    out << (inside ? "a hit that is not there" : "a hit missed") << " at (" << P.x << ", " << P.y << ", " << P.z << ")";
+  } else if (inside && (got.m_previous != want.m_previous || got.m_current != want.m_current ||
+                        std::fabs(got.m_u - want.m_u) > 1e-9 || std::fabs(got.m_v - want.m_v) > 1e-9)) {
+    out << "weights (" << got.m_u << ", " << got.m_v << ") for (" << want.m_u << ", " << want.m_v << ") at (" << P.x
+        << ", " << P.y << ", " << P.z << ")";
+  }
+  return out.str();
+}
+
+}  // namespace
+
+// A quad whose first edge runs 1e-15 off the y axis, so that the first fan triangle's extent in
+// x along that edge is rounding noise beside its other extents. Rays onto the plane far beyond
+// the quad must miss it; rays onto it hit where the exact test says.
+TEST(PolygonRay, FirstEdgeAlmostAlongAnAxisGivesNoFarHits) {
+  Shape s({CVector(0, 0, 0), CVector(1e-15, 100, 0), CVector(100, 100, 0), CVector(100, 0, 0)});
+  s.polygon.UpdateGeometry();
+  ASSERT_EQ(s.polygon.GetDominantAxis(), 3);
+  std::string first, firstFar;
+  int wrong = 0, farHits = 0;
+  for (int a = 0; a <= 400; ++a) {
+    const double x = a * 0.25 + 0.0123;
+    for (double y : {-400.0, -0.5, 0.5, 33.3, 99.5, 100.5, 150.0, 300.0, 512.0, 1000.0, 5000.0}) {
+      const std::string d = DisagreementWithExactTest(s.polygon, Down(x, y), 5.0);
+      if (!d.empty() && wrong++ == 0) first = d;
+      KHitRecord hit;
+      if ((y < 0 || y > 100) && s.polygon.ContainsHit(hit, Down(x, y), 5.0) && farHits++ == 0)
+        firstFar = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    }
+  }
+  EXPECT_EQ(farHits, 0) << "rays beyond the quad hit it, first at " << firstFar;
+  EXPECT_EQ(wrong, 0) << "first: " << first;
+}
+
+// Sphere meshes as the generator makes them: their corners come from sines and cosines of
+// multiples of 90 degrees, whose rounding leaves coordinates of about 1e-16 where the exact value
+// is 0. Rays in every direction onto every polygon's plane, near the polygon and hundreds of
+// units from it, must be answered as the exact test answers them.
+TEST(PolygonRay, SphereMeshCornersAgreeWithTheExactTest) {
+  const struct {
+    double radius;
+    int columns, rows;
+    CVector at;
+  } spheres[] = {
+      {1, 4, 4, CVector(0, 0, 0)},
+      {5, 8, 6, CVector(0, 0, 0)},
+      {5, 8, 6, CVector(7, -3, 2)},
+      {1, 16, 2, CVector(0, 0, 0)},
+      {50, 4, 4, CVector(0, 0, 0)},
+  };
+  for (const auto& sphere : spheres) {
+    KObject form;
+    form.AddSphere(sphere.radius, sphere.columns, sphere.rows);
+    form.SetPosition(sphere.at);
+    form.UpdateWorld();
+    form.UpdateGeometry();
+    std::mt19937 random(99);
+    std::uniform_real_distribution<double> spread(-1, 1);
+    std::string first, firstFalse;
+    int wrong = 0, falseHits = 0, hits = 0;
+    const KLayer* layer = static_cast<const KLayer*>(form.GetLayers().GetHead());
+    for (POSITION pos = layer->GetPolygons().GetHeadPosition(); pos; pos = pos->next) {
+      const auto* polygon = static_cast<const KPolygon*>(pos->data);
+      const CVector centre = polygon->GetPosition();
+      for (int r = 0; r < 2000; ++r) {
+        const double reach = (r % 3 == 0 ? 0.5 : r % 3 == 1 ? 3.0 : 100.0) * sphere.radius;
+        const CVector target = centre + CVector(spread(random), spread(random), spread(random)) * reach;
+        const CVector origin = sphere.at + CVector(spread(random), spread(random), spread(random)) * 4.0 * sphere.radius;
+        CVector direction = target - origin;
+        direction.Normalize();
+        const KRay ray(origin, direction);
+        double t;
+        if (!polygon->IntersectPlane(ray, t) || t < 0.00001) continue;
+        KHitRecord hit;
+        const bool inside = polygon->ContainsHit(hit, ray, t) != FALSE;
+        const bool expected = exact_test::ReferenceContainsHit(*polygon, ray, t, hit);
+        hits += expected;
+        if (inside && !expected && falseHits++ == 0) firstFalse = DisagreementWithExactTest(*polygon, ray, t);
+        const std::string d = DisagreementWithExactTest(*polygon, ray, t);
+        if (!d.empty() && wrong++ == 0) first = d;
+      }
+    }
+    const std::string which = "sphere of radius " + std::to_string(sphere.radius) + ", " +
+                              std::to_string(sphere.columns) + " by " + std::to_string(sphere.rows);
+    EXPECT_EQ(falseHits, 0) << which << ", first: " << firstFalse;
+    EXPECT_EQ(wrong, 0) << which << ", first: " << first;
+    EXPECT_GT(hits, 1000) << which << ": the rays should hit the polygons often";
+  }
 }
 
 TEST(PolygonRay, InterpolatedNormalWeighsTheTriangleCorners) {
