@@ -37,7 +37,7 @@ void KBitmapTexture::PrepareForRender() {
   }
   if (!m_loaded) {
     m_image.Free();
-    AfxMessageBox("Unable to load bitmap " + path + " for texture.", MB_OK);
+    AfxMessageBox("Unable to load bitmap " + PathForMessage(path) + " for texture.", MB_OK);
   }
 }
 

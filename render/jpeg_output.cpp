@@ -83,7 +83,7 @@ bool ReadInt32(std::FILE* f, LONG* value) {
 }  // namespace
 
 void WriteJpegFile(const char* imagePath, int quality, const char* rawFileName) {
-  const CString cannotWrite = CString("Can't open ") + imagePath + " to write image to.";
+  const CString cannotWrite = CString("Can't open ") + PathForMessage(imagePath) + " to write image to.";
   if (rawFileName == nullptr) return;
 
   // The image is written beside its final name and renamed over it once it is whole.
@@ -113,10 +113,10 @@ void WriteJpegFile(const char* imagePath, int quality, const char* rawFileName) 
   std::FILE* input = std::fopen(ResolveFileName(rawFileName).c_str(), "rb");
   if (input == nullptr) {
     discard();
-    AfxMessageBox(CString("Can't open ") + rawFileName + " to read from.  Internal error.", MB_OK);
+    AfxMessageBox(CString("Can't open ") + PathForMessage(rawFileName) + " to read from.  Internal error.", MB_OK);
     return;
   }
-  const CString inputEnded = CString("The render file ") + rawFileName + " ended early; " + imagePath +
+  const CString inputEnded = CString("The render file ") + PathForMessage(rawFileName) + " ended early; " + PathForMessage(imagePath) +
                              " was not written.";
   LONG width = 0;
   LONG height = 0;

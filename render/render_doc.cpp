@@ -2,6 +2,7 @@
 #include "render/render_doc.h"
 
 #include "platform/core/archive.h"
+#include "platform/core/path.h"
 #include "platform/core/setting_view.h"
 #include "scene/link.h"
 
@@ -38,7 +39,7 @@ namespace {
 CString OutOfRange(const CRenderDoc& doc, const char* field, const CString& value, const CString& low,
                    const CString& high) {
   CString where = doc.GetPathName().IsEmpty() ? CString("The render settings")
-                                              : CString("The render settings ") + doc.GetPathName();
+                                              : CString("The render settings ") + PathForMessage(doc.GetPathName());
   return where + " cannot be used: " + field + " is " + value + ", outside " + low + " to " + high + ".";
 }
 

@@ -114,7 +114,7 @@ class RenderRun {
   void Output();
   void Finish();
   void Fail(const CString& message);
-  CString Failed(const CString& reason) const { return "Rendering " + m_outputName + " failed: " + reason; }
+  CString Failed(const CString& reason) const { return "Rendering " + PathForMessage(m_outputName) + " failed: " + reason; }
 
   void Phase(WPARAM weight) { m_job.Notify(WM_RENDER_PHASE, weight); }
   void Progress(WPARAM perMille) { m_job.Notify(WM_RENDER_PROGRESS, perMille); }
@@ -347,7 +347,9 @@ void RenderRun::Output() {
 }
 
 void RenderRun::Finish() {
-  m_job.statistics.name = m_outputName;
+  // The name is shown and kept in the statistics file as text; the output name itself is a
+  // path of this machine.
+  m_job.statistics.name = PathForMessage(m_outputName);
   RemoveIfPresent(m_filteredName);
   m_job.statistics.end = CTime::GetCurrentTime();
   Progress(1000);
@@ -372,7 +374,7 @@ void RenderRun::Fail(const CString& message) {
   RemoveIfPresent(m_rawName);
   RemoveIfPresent(m_filteredName);
   AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
-  m_job.statistics.name = m_outputName;
+  m_job.statistics.name = PathForMessage(m_outputName);
   m_job.statistics.end = CTime::GetCurrentTime();
   m_job.Notify(WM_RENDER_DONE, 0);
   m_scene.renderLink->Unload();

@@ -6,6 +6,7 @@
 
 #include "platform/core/message_box.h"
 #include "platform/core/messages.h"
+#include "platform/core/path.h"
 #include "platform/core/sync.h"
 #include "render/render_job.h"
 #include "scene/camera.h"
@@ -65,7 +66,7 @@ bool KHeadlessRenderReport::Succeeded() const {
 std::unique_ptr<CPrismalDoc> LoadWorkspaceFile(const CString& path, CString& error) {
   auto workspace = std::make_unique<CPrismalDoc>();
   if (!workspace->OnOpenDocument(path)) {
-    error = "Unable to open the workspace " + path + ".";
+    error = "Unable to open the workspace " + PathForMessage(path) + ".";
     return nullptr;
   }
   workspace->SetPathName(path, FALSE);

@@ -3,7 +3,7 @@
 #include "platform/core/archive.h"
 #include "platform/core/cstring.h"
 
-// The data folder: the program folder + "OBJSTORE" + a trailing separator.
+// The data folder: the program folder + "OBJSTORE" + a trailing separator (a path of this machine).
 CString GetObjectStoreFolder();
 
 // A stored name (as the files hold it: backslashes, any case, maybe a drive letter).
@@ -22,12 +22,14 @@ class KFileName {
   void Serialize(CArchive& ar);
   void SetName(const CString& name) { m_strName = name; }
   const CString& GetName() const { return m_strName; }
-  // Empty for an empty name, the name itself when it has a drive letter or begins with "/",
-  // else the store folder followed by the name.
+  // A path of this machine (platform/core/path.h): empty for an empty name, the name itself
+  // when it has a drive letter or begins with "/", else the store folder followed by the name.
   CString GetFullPath() const;
-  // Upper-cases the name and, when it lies inside the store folder (compared without regard
-  // to case or to the kind of slash), keeps only the part behind that folder.
-  void MakeRelative();
+  // Turns a picked path of this machine, assigned to the name, into the stored name: when it
+  // lies inside the store folder (compared without regard to case or to the kind of slash)
+  // only the part behind that folder is kept; the result is upper-cased Windows-1252. A name
+  // that Windows-1252 cannot write is refused with a message and left empty (FALSE).
+  BOOL MakeRelative();
 
   // Read and assigned directly by the owners.
   CString m_strName;

@@ -459,7 +459,7 @@ BOOL KObject::ReadFormFile(const CString& path) {
     // Its own file, there but unreadable (damaged, or not readable by us), is not overwritten
     // by the next save while the form stays empty; the user may still recover it.
     if (!IsClone() && !path.IsEmpty() && FileExists(path)) m_keepUnreadFormFile = TRUE;
-    AfxMessageBox("Unable to load the external form object " + path + ".", MB_OK);
+    AfxMessageBox("Unable to load the external form object " + PathForMessage(path) + ".", MB_OK);
     UpdateWorld();
     m_box.SetValid(FALSE);
   }

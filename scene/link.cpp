@@ -6,6 +6,7 @@
 
 #include "platform/core/file.h"
 #include "platform/core/message_box.h"
+#include "platform/core/path.h"
 
 IMPLEMENT_SERIAL(KLink, CObject, 0)
 IMPLEMENT_SERIAL(KRenderLink, KLink, 0)
@@ -96,7 +97,7 @@ void KLink::Load() {
     delete m_pDocument;
     m_pDocument = nullptr;
     m_pDocument = NewDocument(GetDocumentKind());
-    AfxMessageBox("Unable to load " + path + ".  Using defaults.", MB_OK);
+    AfxMessageBox("Unable to load " + PathForMessage(path) + ".  Using defaults.", MB_OK);
   }
   KLinkDocumentKind kind = GetDocumentKind();
   if (kind.afterLoad) kind.afterLoad(*m_pDocument);

@@ -6,11 +6,34 @@
 #include <cstdio>
 #include <vector>
 
+namespace {
+// The capital of a small letter, or the byte itself. Windows-1252 pairs its letters 0x20
+// apart in 0xC0-0xFE (but for x and /), and 0x10 apart for S, OE and Z with caron; y with
+// diaeresis (0xFF) has its capital at 0x9F.
+unsigned char Upper(unsigned char b) {
+  if (b >= 'a' && b <= 'z') return static_cast<unsigned char>(b - 0x20);
+  if (b >= 0xE0 && b <= 0xFE && b != 0xF7) return static_cast<unsigned char>(b - 0x20);
+  if (b == 0x9A || b == 0x9C || b == 0x9E) return static_cast<unsigned char>(b - 0x10);
+  if (b == 0xFF) return 0x9F;
+  return b;
+}
+unsigned char Lower(unsigned char b) {
+  if (b >= 'A' && b <= 'Z') return static_cast<unsigned char>(b + 0x20);
+  if (b >= 0xC0 && b <= 0xDE && b != 0xD7) return static_cast<unsigned char>(b + 0x20);
+  if (b == 0x8A || b == 0x8C || b == 0x8E) return static_cast<unsigned char>(b + 0x10);
+  if (b == 0x9F) return 0xFF;
+  return b;
+}
+}  // namespace
+
+char UpperCaseCp1252(char c) { return static_cast<char>(Upper(static_cast<unsigned char>(c))); }
+char LowerCaseCp1252(char c) { return static_cast<char>(Lower(static_cast<unsigned char>(c))); }
+
 int CString::CompareNoCase(const CString& o) const {
   std::size_t n = std::min(m_s.size(), o.m_s.size());
   for (std::size_t i = 0; i < n; ++i) {
-    int a = std::tolower(static_cast<unsigned char>(m_s[i]));
-    int b = std::tolower(static_cast<unsigned char>(o.m_s[i]));
+    int a = Lower(Upper(static_cast<unsigned char>(m_s[i])));
+    int b = Lower(Upper(static_cast<unsigned char>(o.m_s[i])));
     if (a != b) return a < b ? -1 : 1;
   }
   if (m_s.size() == o.m_s.size()) return 0;
@@ -52,11 +75,11 @@ int CString::ReverseFind(char ch) const {
 }
 
 void CString::MakeUpper() {
-  for (auto& c : m_s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  for (auto& c : m_s) c = UpperCaseCp1252(c);
 }
 
 void CString::MakeLower() {
-  for (auto& c : m_s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  for (auto& c : m_s) c = LowerCaseCp1252(c);
 }
 
 void CString::TrimLeft() {
@@ -90,13 +113,18 @@ constexpr char16_t kHigh[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-char ByteFromCodePoint(char32_t cp) {
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return char(cp);
+int ExactByte(char32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return int(cp);
   // The five undefined bytes stand for the control code points of their own value.
-  if (cp >= 0x80 && cp < 0xA0 && kHigh[cp - 0x80] == 0) return char(cp);
+  if (cp >= 0x80 && cp < 0xA0 && kHigh[cp - 0x80] == 0) return int(cp);
   for (int i = 0; i < 32; ++i)
-    if (kHigh[i] != 0 && kHigh[i] == cp) return char(0x80 + i);
-  return '?';
+    if (kHigh[i] != 0 && kHigh[i] == cp) return 0x80 + i;
+  return -1;
+}
+
+char ByteFromCodePoint(char32_t cp) {
+  const int b = ExactByte(cp);
+  return b < 0 ? '?' : char(b);
 }
 
 char32_t CodePointFromByte(unsigned char b) {
@@ -120,7 +148,13 @@ CString Cp1252FromUtf16(const std::u16string& text) {
   return CString(std::move(out));
 }
 
-CString Cp1252FromUtf8(std::string_view utf8) {
+int Cp1252ByteOfCodePoint(char32_t cp) { return ExactByte(cp); }
+char32_t CodePointOfCp1252Byte(unsigned char b) { return CodePointFromByte(b); }
+
+namespace {
+// Decodes UTF-8 into Windows-1252; '?' for what it cannot hold, and exact is cleared then.
+std::string DecodeUtf8(std::string_view utf8, bool& exact) {
+  exact = true;
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
     unsigned char c = static_cast<unsigned char>(utf8[i]);
@@ -130,7 +164,7 @@ CString Cp1252FromUtf8(std::string_view utf8) {
     else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
     else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
     else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-    else { out += '?'; ++i; continue; }
+    else { out += '?'; exact = false; ++i; continue; }
     bool ok = true;
     for (int k = 1; k <= extra; ++k) {
       if (i + std::size_t(k) >= utf8.size()) { ok = false; break; }
@@ -138,11 +172,27 @@ CString Cp1252FromUtf8(std::string_view utf8) {
       if ((cc & 0xC0) != 0x80) { ok = false; break; }
       cp = (cp << 6) | (cc & 0x3F);
     }
-    if (!ok) { out += '?'; ++i; continue; }
-    out += ByteFromCodePoint(cp);
+    if (!ok) { out += '?'; exact = false; ++i; continue; }
+    const int b = ExactByte(cp);
+    if (b < 0) exact = false;
+    out += b < 0 ? '?' : char(b);
     i += std::size_t(extra) + 1;
   }
-  return CString(std::move(out));
+  return out;
+}
+}  // namespace
+
+CString Cp1252FromUtf8(std::string_view utf8) {
+  bool exact;
+  return CString(DecodeUtf8(utf8, exact));
+}
+
+bool ExactCp1252FromUtf8(std::string_view utf8, CString& out) {
+  bool exact;
+  std::string text = DecodeUtf8(utf8, exact);
+  if (!exact) return false;
+  out = CString(std::move(text));
+  return true;
 }
 
 std::string Utf8FromCp1252(std::string_view cp1252) {

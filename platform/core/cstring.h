@@ -38,7 +38,7 @@ class CString {
   friend bool operator==(const CString& a, const char* b) { return a.m_s == (b ? b : ""); }
   friend std::strong_ordering operator<=>(const CString& a, const CString& b) { return a.m_s <=> b.m_s; }
 
-  // Case-insensitive comparison over ASCII letters (the design's file names).
+  // Case-insensitive comparison; letters fold as MakeUpper folds them.
   int CompareNoCase(const CString& o) const;
 
   CString Left(int n) const;
@@ -48,6 +48,8 @@ class CString {
   int Find(char ch) const;
   int Find(const char* sub) const;
   int ReverseFind(char ch) const;
+  // Upper and lower case of Windows-1252: ASCII letters and the code page's own letter pairs
+  // (such as "é" and "É", "ÿ" and "Ÿ"); "ß" and "µ" have no capital in it and stay.
   void MakeUpper();
   void MakeLower();
   void TrimLeft();
@@ -64,3 +66,14 @@ class CString {
 CString Cp1252FromUtf16(const std::u16string& text);
 CString Cp1252FromUtf8(std::string_view utf8);
 std::string Utf8FromCp1252(std::string_view cp1252);
+// The Windows-1252 text of UTF-8 without loss: FALSE, and out untouched, when some character
+// has no byte in the code page or the bytes are not UTF-8.
+bool ExactCp1252FromUtf8(std::string_view utf8, CString& out);
+
+// One byte's case in Windows-1252, as MakeUpper and MakeLower change it.
+char UpperCaseCp1252(char c);
+char LowerCaseCp1252(char c);
+// The Windows-1252 byte of a code point, or -1 when the code page has none.
+int Cp1252ByteOfCodePoint(char32_t cp);
+// The code point of a Windows-1252 byte (the five unassigned bytes stand for themselves).
+char32_t CodePointOfCp1252Byte(unsigned char b);

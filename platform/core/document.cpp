@@ -111,6 +111,10 @@ CString CDocument::SaveLoadMessage(const char* pathName, const CException* e, BO
         message = "%1\nCannot find this file.\nPlease verify that the correct path and file name are given.";
         break;
       case CFileException::accessDenied:
+        if (fe->m_lOsError == EISDIR) {
+          message = "Unable to open %1: it is a folder, not a file.";
+          break;
+        }
         message = saving ? "Unable to write to %1, it is read-only or opened by someone else."
                          : "Unable to read from %1, it is opened by someone else.";
         break;

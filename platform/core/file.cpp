@@ -33,16 +33,39 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error) {
     if (!(openFlags & modeNoTruncate)) flags |= O_TRUNC;
   }
   std::string path = ResolveFileName(m_strFileName);
-  int fd = ::open(path.c_str(), flags, 0644);
+  // Non-blocking so that a named pipe cannot hold the open for ever; only what is known to be
+  // a file is kept, and then it goes back to blocking reads and writes.
+  int fd = ::open(path.c_str(), flags | O_NONBLOCK, 0644);
   if (fd < 0) {
     int err = errno;
     if (error) *error = CFileException(CFileException::OsErrorToException(err), err, m_strFileName);
     return FALSE;
   }
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    if (error) *error = CFileException(CFileException::OsErrorToException(err), err, m_strFileName);
+    return FALSE;
+  }
+  if (S_ISDIR(st.st_mode)) {
     ::close(fd);
     if (error) *error = CFileException(CFileException::accessDenied, EISDIR, m_strFileName);
+    return FALSE;
+  }
+  // A regular file, or for writing only a character device (such as /dev/null), which takes
+  // what is written without waiting; pipes, sockets and devices to read from are refused.
+  const bool writing = (openFlags & 3) == modeWrite;
+  if (!S_ISREG(st.st_mode) && !(writing && S_ISCHR(st.st_mode))) {
+    ::close(fd);
+    if (error) *error = CFileException(CFileException::invalidFile, -1, m_strFileName);
+    return FALSE;
+  }
+  const int fl = ::fcntl(fd, F_GETFL);
+  if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
+    int err = errno;
+    ::close(fd);
+    if (error) *error = CFileException(CFileException::OsErrorToException(err), err, m_strFileName);
     return FALSE;
   }
   m_fd = fd;

@@ -34,7 +34,7 @@ CString ExecutableFolder() {
     if (std::size_t(n) < buf.size()) {
       std::string path(buf.data(), std::size_t(n));
       std::size_t slash = path.rfind('/');
-      return Cp1252FromUtf8(slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1));
+      return CString(slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1));
     }
     buf.resize(buf.size() * 2);
   }

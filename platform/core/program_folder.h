@@ -2,7 +2,8 @@
 #pragma once
 #include "platform/core/cstring.h"
 
-// The executable's folder with a trailing "/", or the folder set by SetProgramFolder.
+// The executable's folder with a trailing "/", or the folder set by SetProgramFolder: a path of
+// this machine (UTF-8, platform/core/path.h), whatever characters it holds.
 // Asked anew at each use, so a change of the setting shows at once; safe from any thread.
 CString GetProgramFolder();
 

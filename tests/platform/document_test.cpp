@@ -10,6 +10,7 @@
 #include "platform/core/document.h"
 #include "platform/core/message_box.h"
 #include "platform/core/oblist.h"
+#include "tests/common/fifo_release.h"
 #include "tests/common/temp_dir.h"
 
 namespace {
@@ -141,6 +142,25 @@ TEST(Document, OpenFailureMessages) {
     EXPECT_EQ(answerer.Texts().back(),
               CString("Unable to read from ") + CString(dir / "locked.doc") + ", it is opened by someone else.");
   }
+}
+
+TEST(Document, AFolderOrAPipeNamedAsTheDocumentGetsItsMessageAtOnce) {
+  TempDir dir;
+  ScopedMessageBoxAnswerer answerer;
+  TDoc doc;
+  const std::string folder = dir / "FOLDER.DOC";
+  std::filesystem::create_directories(folder);
+  EXPECT_FALSE(doc.OnOpenDocument(folder.c_str()));
+  EXPECT_EQ(answerer.Texts().back(), CString("Unable to open ") + CString(folder) + ": it is a folder, not a file.");
+
+  const std::string pipe = dir / "PIPE.DOC";
+  FifoWithRelease fifo(pipe);
+  ASSERT_TRUE(fifo.Made());
+  answerer.Clear();
+  EXPECT_FALSE(doc.OnOpenDocument(pipe.c_str()));
+  EXPECT_FALSE(fifo.Released()) << "opening waited for the other end of the pipe";
+  EXPECT_EQ(answerer.Texts(),
+            std::vector<CString>{CString("An unexpected error occurred while reading ") + CString(pipe) + "."});
 }
 
 TEST(Document, MessageTable) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/file.h"
+#include "tests/common/fifo_release.h"
 #include "tests/common/temp_dir.h"
 
 namespace {
@@ -54,5 +55,35 @@ TEST(File, WriteToAFullDiskIsDiskFull) {
   } catch (const CFileException& e) {
     EXPECT_EQ(e.m_cause, CFileException::diskFull);
     EXPECT_EQ(e.m_strFileName, "/dev/full");
+  }
+}
+
+TEST(File, ANamedPipeIsRefusedAtOnceForReadingAndWriting) {
+  TempDir dir;
+  const std::string pipe = dir / "SCENE.WSP";
+  FifoWithRelease fifo(pipe);
+  ASSERT_TRUE(fifo.Made());
+  const UINT modes[] = {CFile::modeRead | CFile::shareDenyWrite, CFile::modeWrite,
+                        CFile::modeCreate | CFile::modeWrite, CFile::modeReadWrite};
+  for (UINT mode : modes) {
+    CFile file;
+    CFileException e(CFileException::none);
+    EXPECT_FALSE(file.Open(pipe.c_str(), mode, &e)) << "mode " << mode;
+    EXPECT_FALSE(file.IsOpen()) << "mode " << mode;
+    EXPECT_NE(e.m_cause, CFileException::none) << "mode " << mode;
+    EXPECT_EQ(e.m_strFileName, CString(pipe)) << "mode " << mode;
+  }
+  EXPECT_FALSE(fifo.Released()) << "an open waited for the other end of the pipe";
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe)) << "the pipe itself is left alone";
+}
+
+TEST(File, DevicesAreNotReadAsFiles) {
+  // Endless or waiting sources: none of them is a file a document could be read from.
+  for (const char* device : {"/dev/zero", "/dev/null", "/dev/tty"}) {
+    if (!std::filesystem::exists(device)) continue;
+    CFile file;
+    CFileException e(CFileException::none);
+    EXPECT_FALSE(file.Open(device, CFile::modeRead, &e)) << device;
+    EXPECT_NE(e.m_cause, CFileException::none) << device;
   }
 }

@@ -121,3 +121,49 @@ TEST(ProgramFolder, ExecutableFolderWithTrailingSlashUnlessSet) {
   SetProgramFolder("");
   EXPECT_EQ(GetProgramFolder(), own);
 }
+
+TEST(Path, LettersOfTheCodePageAreFoundWhateverTheirCase) {
+  TempDir dir;
+  // On disk in UTF-8 and small letters; stored in Windows-1252 capitals.
+  Touch(dir / "caf\xC3\xA9/\xC5\x93uvre.mat");                 // café/œuvre.mat
+  Touch(dir / "\xC3\xBF\xC3\xB1.frm");                           // ÿñ.frm
+  Touch(dir / "stra\xC3\x9F" "e.env");                           // straße.env
+  const std::string root = dir.path();
+  struct Case {
+    std::string stored;  // a path as the program passes it to the file system
+    std::string resolved;
+  } cases[] = {
+      {root + "/CAF\xC3\x89\\\xC5\x92UVRE.MAT", root + "/caf\xC3\xA9/\xC5\x93uvre.mat"},  // CAFÉ\ŒUVRE.MAT
+      {root + "/\xC5\xB8\xC3\x91.FRM", root + "/\xC3\xBF\xC3\xB1.frm"},                  // ŸÑ.FRM
+      {root + "/STRA\xC3\x9F" "E.ENV", root + "/stra\xC3\x9F" "e.env"},                  // ß has no capital
+      {root + "/STRASSE.ENV", root + "/STRASSE.ENV"},                                    // and is not SS
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    EXPECT_EQ(ResolveFileName(c.stored.c_str()), c.resolved) << "case " << i << ": " << c.stored;
+    ++i;
+  }
+}
+
+TEST(Path, FoldersOfThisMachineKeepEveryCharacter) {
+  TempDir dir;
+  // Greek, Cyrillic and Chinese: none of them is in Windows-1252.
+  const std::string names[] = {"\xCE\xB1\xCE\xB2\xCE\xB3", "\xD0\x94\xD0\xBE\xD0\xBC", "\xE4\xB8\xAD\xE6\x96\x87"};
+  for (const std::string& name : names) {
+    const std::string folder = dir / name;
+    Touch(folder + "/OBJSTORE/Render.rdr");
+    SetProgramFolder(folder.c_str());
+    EXPECT_EQ(GetProgramFolder().str(), folder + "/") << name;
+    EXPECT_TRUE(FileExists(GetProgramFolder() + "OBJSTORE\\RENDER.RDR")) << name;
+    CFile file;
+    EXPECT_TRUE(file.Open(GetProgramFolder() + "OBJSTORE/RENDER.RDR", CFile::modeRead)) << name;
+    {
+      CurrentFolder cwd(folder);
+      EXPECT_EQ(GetCurrentFolder().str(), std::filesystem::current_path().string()) << name;
+      EXPECT_TRUE(FileExists(GetCurrentFolder() + "/OBJSTORE/render.rdr")) << name;
+    }
+  }
+  SetProgramFolder("");
+  // Messages are text of the code page: what it cannot show is shown as "?".
+  EXPECT_EQ(GetFullFileName((dir / "\xE4\xB8\xAD.wsp").c_str()), CString(dir / "?.wsp"));
+}

@@ -70,9 +70,10 @@ CMaterialDoc* NewMaterial(const KColor& color, const KColor& specular = KColor(2
 // setting files, made the program folder while it lives.
 class ProgramFolder {
  public:
-  ProgramFolder() {
-    std::filesystem::create_directories(m_dir / "OBJSTORE/RENDERED");
-    SetProgramFolder(m_dir.path().c_str());
+  // In the temporary folder itself, or in a folder of the given name inside it.
+  explicit ProgramFolder(const std::string& sub = "") : m_root(sub.empty() ? m_dir.path() : m_dir / sub) {
+    std::filesystem::create_directories(m_root + "/OBJSTORE/RENDERED");
+    SetProgramFolder(m_root.c_str());
     CRenderDoc settings;
     WriteSettings(settings);
     CEnvironment environment;
@@ -89,21 +90,24 @@ class ProgramFolder {
   ProgramFolder(const ProgramFolder&) = delete;
   ProgramFolder& operator=(const ProgramFolder&) = delete;
 
-  std::string Store(const std::string& name) const { return m_dir / ("OBJSTORE/" + name); }
+  std::string Store(const std::string& name) const { return m_root + "/OBJSTORE/" + name; }
   std::string Image(const std::string& stem) const { return Store("RENDERED/" + stem + ".JPG"); }
   void WriteSettings(CRenderDoc& settings) const { WriteDocument(settings, Store("RENDER.RDR")); }
 
   // The temporary files left in the program folder.
   std::vector<std::string> TemporaryFiles() const {
     std::vector<std::string> left;
-    for (const std::string& name : m_dir.Entries())
+    for (const auto& e : std::filesystem::directory_iterator(m_root)) {
+      const std::string name = e.path().filename().string();
       if (name.size() > 4 && name.substr(name.size() - 4) == ".TMP") left.push_back(name);
+    }
     return left;
   }
   const TempDir& Dir() const { return m_dir; }
 
  private:
   TempDir m_dir;
+  std::string m_root;
 };
 
 // A red sphere on a grey floor, a light and a camera (a root, as a workspace's cameras are,
@@ -972,4 +976,52 @@ TEST(RenderDriver, WithoutLightsSurfacesShowTheirAmbientColourTruncated) {
   }
   EXPECT_EQ(other, 0) << "only sky, floor and ball";
   for (int c : counts) EXPECT_GT(c, 0);
+}
+
+TEST(HeadlessRender, AProgramFolderAndAWorkspaceNamedInGreekAndChineseSaveReopenAndRender) {
+  // "Πρόγραμμα 中文": no character of it is in Windows-1252.
+  const std::string programName = "\xCE\xA0\xCF\x81\xCF\x8C\xCE\xB3\xCF\x81\xCE\xB1\xCE\xBC\xCE\xBC\xCE\xB1 \xE4\xB8\xAD\xE6\x96\x87";
+  const std::string stem = "\xE4\xB8\xAD\xE6\x96\x87";  // 中文
+  ProgramFolder folder(programName);
+  EXPECT_EQ(GetProgramFolder().str(), folder.Dir() / (programName + "/"));
+  CRenderDoc settings;
+  settings.SetWidth(40);
+  settings.SetHeight(30);
+  folder.WriteSettings(settings);
+  const std::string path = folder.Store(stem + ".WSP");
+  {
+    CPrismalDoc workspace;
+    KCamera* camera = FillScene(workspace.m_objects, true);
+    int n = 0;
+    for (POSITION pos = workspace.m_objects.GetHeadPosition(); pos;) {
+      CObject* root = workspace.m_objects.GetNext(pos);
+      if (root->IsKindOf(RUNTIME_CLASS(KObject))) static_cast<KObject*>(root)->SetFileName(n++ ? "BALL.FRM" : "FLOOR.FRM");
+    }
+    KViewRecord& view = workspace.AddViewRecord();
+    view.GetProjection().SetViewType(kViewCamera);
+    view.GetProjection().SetCamera(camera);
+    ScopedMessageBoxAnswerer answerer(IDOK);
+    ASSERT_TRUE(workspace.OnSaveDocument(path.c_str()));
+    EXPECT_TRUE(answerer.Texts().empty());
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file(path));
+  EXPECT_GT(std::filesystem::file_size(folder.Store("BALL.FRM")), 0u) << "form files beside the workspace";
+
+  ScopedMessageBoxAnswerer answerer(IDOK);
+  CString error;
+  std::unique_ptr<CPrismalDoc> reopened = LoadWorkspaceFile(path.c_str(), error);
+  ASSERT_TRUE(reopened) << error.c_str();
+  EXPECT_EQ(reopened->GetPathName().str(), path);
+  EXPECT_EQ(reopened->GetTitle().str(), stem + ".WSP");
+  std::vector<CString> texts;
+  KHeadlessRenderOptions options;
+  options.onMessage = [&](const CString& text) { texts.push_back(text); };
+  const KHeadlessRenderReport report = RenderHeadless(*reopened, options);
+  ASSERT_TRUE(report.Succeeded()) << report.error.c_str();
+  EXPECT_EQ(texts, std::vector<CString>{"Ok To Proceed With Rendering?"}) << "every linked file was found";
+  EXPECT_EQ(ResolveFileName(report.result.imagePath), folder.Image(stem));
+  EXPECT_GT(std::filesystem::file_size(folder.Image(stem)), 0u);
+  // The statistics keep the name as text of the code page, shown where it cannot be.
+  EXPECT_EQ(report.statistics.name, CString("??"));
+  EXPECT_TRUE(folder.TemporaryFiles().empty());
 }

@@ -1,13 +1,29 @@
 // Stored file names: full paths against the data folder, relative names from picked files, records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "filename_test_util.h"
 #include "platform/core/file.h"
+#include "platform/core/message_box.h"
 #include "platform/core/path.h"
+#include "platform/core/safe_save.h"
 #include "scene/filename.h"
 
 using kestrane_test::ScopedProgramFolder;
 using kestrane_test::TempDir;
+
+namespace {
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+}  // namespace
 
 TEST(FileName, FullPathsAgainstTheDataFolder) {
   ScopedProgramFolder prog("/tmp/kestrane-never-created/Prog");
@@ -113,4 +129,62 @@ TEST(FileName, RecordIsOneStringAsStored) {
   CArchive ar(&mem, CArchive::load);
   back.Serialize(ar);
   EXPECT_EQ(back.GetName(), "SUB\\RENDER.RDR");
+}
+
+TEST(FileName, AStoredNameInCapitalsOfTheCodePageSavesOverItsFileInSmallLetters) {
+  TempDir dir;
+  ScopedProgramFolder prog(dir / "Prog");
+  kestrane_test::WriteBytes(dir / "Prog/OBJSTORE/caf\xC3\xA9.frm", "old");  // café.frm
+  KFormFileName name("CAF\xC9.FRM");                                         // CAFÉ.FRM in Windows-1252
+  ASSERT_TRUE(FileExists(name.GetFullPath()));
+  {
+    CSafeSaveFile file(name.GetFullPath());
+    file.Write("new", 3);
+    file.Commit();
+  }
+  EXPECT_EQ(kestrane_test::ReadBytes(dir / "Prog/OBJSTORE/caf\xC3\xA9.frm"), "new");
+  EXPECT_EQ(Entries(dir / "Prog/OBJSTORE"), std::vector<std::string>{"caf\xC3\xA9.frm"})
+      << "no second file in capitals beside it";
+}
+
+TEST(FileName, AProgramFolderOutsideTheCodePageJoinsStoredNamesAndTakesPickedFiles) {
+  TempDir dir;
+  const std::string greek = "\xCE\xA9mega";  // Ωmega
+  ScopedProgramFolder prog(dir / greek);
+  kestrane_test::WriteBytes(dir / (greek + "/OBJSTORE/mats/caf\xC3\xA9.mat"), "c");  // café.mat
+  EXPECT_EQ(GetObjectStoreFolder().str(), dir / (greek + "/OBJSTORE/"));
+
+  // A stored Windows-1252 name joined to the folder finds its file.
+  KMaterialFileName stored("MATS\\CAF\xC9.MAT");
+  EXPECT_EQ(stored.GetFullPath().str(), dir / (greek + "/OBJSTORE/MATS\\CAF\xC3\x89.MAT"));
+  EXPECT_EQ(ResolveFileName(stored.GetFullPath()), dir / (greek + "/OBJSTORE/mats/caf\xC3\xA9.mat"));
+
+  // A file picked inside the data folder is stored relative, in Windows-1252 capitals.
+  ScopedMessageBoxAnswerer answerer;
+  KMaterialFileName picked((dir / (greek + "/OBJSTORE/mats/caf\xC3\xA9.mat")).c_str());
+  EXPECT_TRUE(picked.MakeRelative());
+  EXPECT_EQ(picked.GetName().str(), "MATS/CAF\xC9.MAT");
+  EXPECT_TRUE(FileExists(picked.GetFullPath()));
+  EXPECT_TRUE(answerer.Texts().empty());
+
+  // Names that Windows-1252 cannot write are refused with a message, never stored as "?".
+  struct Case {
+    std::string picked;
+    std::string shown;
+  } cases[] = {
+      {dir / (greek + "/OBJSTORE/\xE4\xB8\xAD.mat"), dir / "?mega/OBJSTORE/?.mat"},  // 中.mat inside
+      {dir / (greek + "/a.mat"), dir / "?mega/a.mat"},                              // outside it
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    answerer.Clear();
+    KMaterialFileName name(c.picked.c_str());
+    EXPECT_FALSE(name.MakeRelative()) << "case " << i;
+    EXPECT_TRUE(name.GetName().IsEmpty()) << "case " << i;
+    EXPECT_EQ(answerer.Texts(), std::vector<CString>{CString("The file name ") + CString(c.shown) +
+                                                     " cannot be used: it holds characters that cannot be written into "
+                                                     "the file."})
+        << "case " << i;
+    ++i;
+  }
 }

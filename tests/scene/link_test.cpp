@@ -3,11 +3,13 @@
 
 #include <sys/stat.h>
 
+#include <optional>
 #include <vector>
 
 #include "filename_test_util.h"
 #include "platform/core/message_box.h"
 #include "scene/link.h"
+#include "tests/common/fifo_release.h"
 
 using kestrane_test::ScopedProgramFolder;
 using kestrane_test::TempDir;
@@ -89,7 +91,7 @@ TEST_F(LinkTest, LoadsTheLinkedFileIntoADocumentOfItsKind) {
 }
 
 TEST_F(LinkTest, FailedReadsFallBackToDefaultsWithTheMessage) {
-  enum Place { kNothing, kFile, kFolder };
+  enum Place { kNothing, kFile, kFolder, kPipe };
   struct Case {
     const char* what;
     Place place;
@@ -100,12 +102,15 @@ TEST_F(LinkTest, FailedReadsFallBackToDefaultsWithTheMessage) {
       {"string longer than the file", kFile, SettingsBytes(42, "abc").substr(0, 6)},
       {"empty file", kFile, ""},
       {"a folder in the file's place", kFolder, ""},
+      {"a named pipe in the file's place", kPipe, ""},
   };
   int i = 0;
   for (const auto& c : cases) {
     std::filesystem::remove_all(Store("RENDER.RDR"));
     if (c.place == kFolder) std::filesystem::create_directories(Store("RENDER.RDR"));
     if (c.place == kFile) WriteBytes(Store("RENDER.RDR"), c.bytes);
+    std::optional<FifoWithRelease> pipe;
+    if (c.place == kPipe) pipe.emplace(Store("RENDER.RDR"));
     KRenderLink link;
     ScopedMessageBoxAnswerer answerer(IDOK);
     link.Load();
@@ -118,6 +123,9 @@ TEST_F(LinkTest, FailedReadsFallBackToDefaultsWithTheMessage) {
     EXPECT_EQ(doc->value, 7) << "case " << i << ": " << c.what;
     EXPECT_EQ(doc->label, "default") << "case " << i;
     EXPECT_EQ(doc->prepared, 1) << "case " << i << ": the defaults are prepared like a loaded file";
+    if (pipe) {
+      EXPECT_FALSE(pipe->Released()) << "case " << i << ": the load waited for the pipe";
+    }
     link.Unload();
     ++i;
   }

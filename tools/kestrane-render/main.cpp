@@ -185,7 +185,7 @@ void PrintReport(const KHeadlessRenderReport& report) {
                   {"Polygon Hit Tests", s.polygonHitTests}, {"Polygon Hits", s.polygonHits},
                   {"Octree Hits", s.octreeHits},           {"Octree Size", s.octreeSize}};
   for (const auto& c : counters) std::printf("%-18s %u\n", c.name, c.value);
-  std::printf("%-18s %s\n", "Name", s.name.c_str());
+  std::printf("%-18s %s\n", "Name", Utf8FromCp1252(s.name.str()).c_str());
   std::printf("%-18s %s\n", "Start", s.start.Format("%Y-%m-%d %H:%M:%S").c_str());
   std::printf("%-18s %s\n", "End", s.end.Format("%Y-%m-%d %H:%M:%S").c_str());
   for (const KRenderPhaseTime& phase : report.phases) std::printf("Phase %-12s %.3f s\n", phase.name, phase.seconds);
@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
     return (type & MB_TYPEMASK) == MB_YESNO || (type & MB_TYPEMASK) == MB_YESNOCANCEL ? IDYES : IDOK;
   });
 
-  if (!args.folder.empty()) SetProgramFolder(Cp1252FromUtf8(fs::absolute(args.folder).string()));
+  if (!args.folder.empty()) SetProgramFolder(fs::absolute(args.folder).string());
   const std::string objectStore = ResolveFileName(GetProgramFolder() + "OBJSTORE");
   if (!fs::is_directory(objectStore, ec) || ::chdir(objectStore.c_str()) != 0) {
     std::fprintf(stderr, "kestrane-render: no OBJSTORE folder in %s\n", ResolveFileName(GetProgramFolder()).c_str());
@@ -219,9 +219,9 @@ int main(int argc, char** argv) {
   }
 
   CString error;
-  std::unique_ptr<CPrismalDoc> workspace = LoadWorkspaceFile(Cp1252FromUtf8(workspacePath), error);
+  std::unique_ptr<CPrismalDoc> workspace = LoadWorkspaceFile(workspacePath, error);
   if (!workspace) {
-    std::fprintf(stderr, "kestrane-render: %s\n", error.c_str());
+    std::fprintf(stderr, "kestrane-render: %s\n", Utf8FromCp1252(error.str()).c_str());
     return 1;
   }
 
@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
   };
   const KHeadlessRenderReport report = RenderHeadless(*workspace, options);
   if (!report.error.IsEmpty()) {
-    std::fprintf(stderr, "kestrane-render: %s\n", report.error.c_str());
+    std::fprintf(stderr, "kestrane-render: %s\n", Utf8FromCp1252(report.error.str()).c_str());
     return 1;
   }
   if (report.result.outcome == KRenderOutcome::kFailed || report.result.outcome == KRenderOutcome::kDeclined) {

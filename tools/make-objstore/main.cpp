@@ -336,7 +336,7 @@ int main(int argc, char** argv) {
   // Stored names (form files, links) are relative to the OBJSTORE beside the program folder.
   SetProgramFolder(folder.objectStore.parent_path().string().c_str());
   SetMessageBoxHandler([](const CString& text, UINT) {
-    std::fprintf(stderr, "make-objstore: %s\n", text.c_str());
+    std::fprintf(stderr, "make-objstore: %s\n", Utf8FromCp1252(text.str()).c_str());
     ++g_failures;
     return IDOK;
   });
