@@ -3,7 +3,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <new>
 
+#include "platform/core/exceptions.h"
 #include "platform/core/message_box.h"
 #include "platform/core/messages.h"
 #include "platform/core/sync.h"
@@ -16,6 +19,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kPhaseNames[] = {"Setup", "Octree", "Tracing", "Cleanup", "Output"};
+constexpr const char* kCopyMemoryMessage = "Insufficient memory to copy the workspace for rendering.";
 
 // The button a user who agrees to everything presses.
 int PositiveAnswer(UINT type) {
@@ -158,9 +162,23 @@ KHeadlessRenderReport RenderHeadless(CPrismalDoc& workspace, const KHeadlessRend
 
   // The worker's procedure: render the private copy, wait until the job is let go, post the
   // statistics, delete the copy and the job.
-  auto* job = new KRenderJob;
-  job->mainFrame = frame;
-  job->document = workspace.CloneForRender();
+  // The copy may not fit in memory: that render is reported and ends; the program goes on.
+  KRenderJob* job = nullptr;
+  try {
+    std::unique_ptr<KRenderJob> made(new KRenderJob);
+    made->mainFrame = frame;
+    made->document = workspace.CloneForRender();
+    job = made.release();
+  } catch (const std::bad_alloc&) {
+  } catch (const CMemoryException&) {
+  }
+  if (!job) {
+    DestroyMessageTarget(frame);
+    AfxMessageBox(kCopyMemoryMessage, MB_OK | MB_ICONEXCLAMATION);
+    report.result.outcome = KRenderOutcome::kFailed;
+    report.totalSeconds = Seconds(Clock::now() - begin);
+    return report;
+  }
   std::atomic<bool> finished{false};
   KRenderResult result;
   CWorkerThreadList threads;
