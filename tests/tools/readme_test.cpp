@@ -123,7 +123,8 @@ TEST(Readme, TheRenderExampleShowsALitColouredSceneWithShadows) {
     }
   const int pixels = p.width * p.height;
   EXPECT_GT(sum / (3.0 * pixels), 80.0) << "the picture is dark";
-  for (const int count : {red, green, blue}) EXPECT_GT(count, pixels / 200) << "red, green, blue: " << red << ", " << green << ", " << blue;
+  for (const int count : {red, green, blue})
+    EXPECT_GT(count, pixels / 200) << "red, green, blue: " << red << ", " << green << ", " << blue;
   EXPECT_GT(brightFloor, pixels / 20);
   EXPECT_GT(darkFloor, pixels / 100) << "no shadow on the floor";
 }
