@@ -245,6 +245,35 @@ FileKind SniffKind(const std::vector<BYTE>& d, const std::string& path) {
   return FileKind::Unknown;
 }
 
+// Whether a JPEG file's data holds its end marker after the first scan begins. The decoder keeps
+// only its first warning, so data that ends early after stray bytes were skipped would pass as
+// stray bytes alone; the end marker cannot appear by chance there, where every 0xFF byte of the
+// coded data is followed by 0x00 or a restart marker.
+bool JpegHasEnd(const std::vector<BYTE>& d) {
+  std::size_t i = 2;
+  // Markers and their segments up to the first scan; stray bytes between them are stepped over.
+  while (i + 4 <= d.size()) {
+    if (d[i] != 0xFF) {
+      ++i;
+      continue;
+    }
+    const BYTE marker = d[i + 1];
+    if (marker == 0xFF) {
+      ++i;
+      continue;
+    }
+    const std::size_t length = (std::size_t(d[i + 2]) << 8) | d[i + 3];
+    if (marker == 0xDA) {
+      i += 2 + length;
+      break;
+    }
+    i += 2 + length;
+  }
+  for (; i + 1 < d.size(); ++i)
+    if (d[i] == 0xFF && d[i + 1] == 0xD9) return true;
+  return false;
+}
+
 // The whole file, when it is a regular file of a size we read.
 bool ReadWholeFile(const std::string& path, std::vector<BYTE>& data) {
   // Non-blocking so that a named pipe cannot hold the caller at open.
@@ -325,6 +354,7 @@ HDIB ReadDib(const char* path) {
   if (!ReadWholeFile(fsPath, data)) return nullptr;
   const FileKind kind = SniffKind(data, fsPath);
   if (kind == FileKind::Unknown) return nullptr;
+  if (kind == FileKind::Jpeg && !JpegHasEnd(data)) return nullptr;
 
   ImageInfoPtr info(CloneImageInfo(nullptr));
   if (!info) return nullptr;

@@ -110,6 +110,21 @@ TEST(ReadFileIntoDIB, WarningsDecideByWhatTheySay) {
       {"JPEG, stray bytes before the end marker", "rgb5x3.jpg", WithStrayBytesBefore(jpeg, 0xD9), true},
       {"JPEG, stray bytes before the scan", "rgb5x3.jpg", WithStrayBytesBefore(jpeg, 0xDA), true},
       {"JPEG, end of data missing", "rgb5x3.jpg", std::vector<BYTE>(jpeg.begin(), jpeg.end() - 12), false},
+      // The stray bytes are the first thing the decoder warns about, the early end the second.
+      {"JPEG, stray bytes before the scan and the end of data missing", "rgb5x3.jpg",
+       [&] {
+         std::vector<BYTE> b = WithStrayBytesBefore(jpeg, 0xDA);
+         b.resize(b.size() - 12);
+         return b;
+       }(),
+       false},
+      {"JPEG, stray bytes before the scan and only the end marker missing", "rgb5x3.jpg",
+       [&] {
+         std::vector<BYTE> b = WithStrayBytesBefore(jpeg, 0xDA);
+         b.resize(b.size() - 2);
+         return b;
+       }(),
+       false},
   };
   TempFolder tmp;
   int i = 0;
