@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "appearance/render_pictures.h"
 #include "appearance/textures_color.h"
 #include "platform/core/message_box.h"
 #include "platform/core/numeric.h"
@@ -27,22 +28,32 @@ CString KBitmapTexture::GetName() const { return "Bitmap " + m_imageFileName.Get
 void KBitmapTexture::PrepareForRender() {
   m_loaded = FALSE;
   const CString path = m_imageFileName.GetFullPath();
-  if (FileExists(path) && m_image.Load(path) && m_image.ExpandToTrueColor()) {
-    const BITMAPINFOHEADER h = ReadDibHeader(m_image.m_hDib);
+  m_image.reset();
+  if (FileExists(path)) {
+    KRenderPictures* pictures = KRenderPictures::Current();
+    m_image = pictures ? pictures->Get(path) : DecodeTexturePicture(path);
+  }
+  if (m_image) {
+    const BITMAPINFOHEADER h = ReadDibHeader(m_image->m_hDib);
     m_width = h.biWidth;
     m_height = h.biHeight;
     m_rowBytes = DibRowBytes(std::size_t(h.biWidth), 24);
-    m_bits = m_image.GetBits();
+    m_bits = m_image->GetBits();
     m_loaded = TRUE;
   }
   if (!m_loaded) {
-    m_image.Free();
+    m_image.reset();
     AfxMessageBox("Unable to load bitmap " + PathForMessage(path) + " for texture.", MB_OK);
   }
 }
 
+const KDibImage& KBitmapTexture::GetImage() const {
+  static const KDibImage empty;
+  return m_image ? *m_image : empty;
+}
+
 void KBitmapTexture::EndRender() {
-  m_image.Free();
+  m_image.reset();
   m_loaded = FALSE;
   m_bits = nullptr;
   m_width = m_height = 0;

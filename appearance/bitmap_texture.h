@@ -1,6 +1,7 @@
 // KBitmapTexture: a picture mapped onto the surface, giving colours and bending the normal by its red channel.
 #pragma once
 #include <cstddef>
+#include <memory>
 
 #include "appearance/dibimage.h"
 #include "appearance/texture.h"
@@ -14,11 +15,13 @@ class KBitmapTexture : public KTexture {
 
   // "Bitmap " followed by the image file name as stored.
   CString GetName() const override;
-  // Reads the picture (the image file name's full path) and widens it to 24 bits. A picture
-  // that is missing or cannot be read is reported once ("Unable to load bitmap " + path +
-  // " for texture.") and the texture then has no effect for this render.
+  // Reads the picture (the image file name's full path) and widens it to 24 bits; in a render
+  // the picture comes from the render's pictures (KRenderPictures), shared with every texture
+  // naming the same file. A picture that is missing or cannot be read is reported once
+  // ("Unable to load bitmap " + path + " for texture.") and the texture then has no effect for
+  // this render.
   void PrepareForRender() override;
-  // Frees the picture.
+  // Lets go of the picture (freed once no texture of the render holds it).
   void EndRender() override;
   BOOL ModifiesColor() const override { return m_colorFlag != 0; }
   BOOL ModifiesFilter() const override { return m_filterFlag != 0; }
@@ -42,7 +45,8 @@ class KBitmapTexture : public KTexture {
   BOOL TexelAt(double u, double v, long& x, long& y) const;
 
   BOOL IsLoaded() const { return m_loaded; }
-  const KDibImage& GetImage() const { return m_image; }
+  // The loaded picture; an empty image when not loaded.
+  const KDibImage& GetImage() const;
 
   // Fields, as the bitmap texture dialog and the material window read and write them.
   KImageFileName m_imageFileName{"PLAIN.JPG"};
@@ -57,7 +61,7 @@ class KBitmapTexture : public KTexture {
 
  private:
   BOOL m_loaded = FALSE;
-  KDibImage m_image;
+  std::shared_ptr<const KDibImage> m_image;
   // Of the loaded picture, for evaluation without reading its header.
   const BYTE* m_bits = nullptr;
   std::size_t m_rowBytes = 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "appearance/environment.h"
+#include "appearance/render_pictures.h"
 #include "platform/core/archive.h"
 #include "platform/core/datetime.h"
 #include "platform/core/document.h"
@@ -146,6 +147,8 @@ class RenderRun {
   CFile m_rawFile;
   std::unique_ptr<CArchive> m_rawArchive;
   std::unique_ptr<KOctree> m_tree;
+  // The pictures of the materials' bitmap textures, one decode per file; let go with the links.
+  KRenderPictures m_pictures;
 };
 
 KRenderResult RenderRun::Run() {
@@ -325,6 +328,7 @@ void RenderRun::Cleanup() {
   Progress(330);
   m_rootsLoaded = false;
   ForEachRoot(*m_scene.objects, &KDrawable::UnloadLinks);
+  m_pictures.Clear();
   Progress(660);
   m_tree.reset();
   Progress(1000);
@@ -371,6 +375,7 @@ void RenderRun::Fail(const CString& message) {
     m_rootsLoaded = false;
     ForEachRoot(*m_scene.objects, &KDrawable::UnloadLinks);
   }
+  m_pictures.Clear();
   RemoveIfPresent(m_rawName);
   RemoveIfPresent(m_filteredName);
   AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);

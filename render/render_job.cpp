@@ -2,6 +2,7 @@
 #include "render/render_job.h"
 
 #include <cstring>
+#include <new>
 
 #include "platform/core/keyboard.h"
 
@@ -17,7 +18,9 @@ void KRenderJob::Notify(UINT message, WPARAM wParam, LPARAM lParam) {
 void KRenderJob::NotifyShowImage(const CString& imagePath) {
   if (!IsWindow(mainFrame)) return;
   const std::size_t length = std::size_t(imagePath.GetLength());
-  char* copy = new char[length + 1];
+  // Without memory for the copy the image is not offered; the render has ended well all the same.
+  char* copy = new (std::nothrow) char[length + 1];
+  if (!copy) return;
   std::memcpy(copy, imagePath.c_str(), length + 1);
   if (IsBackgroundRenderingSupported()) {
     if (!PostMessage(mainFrame, WM_RENDER_SHOW_IMAGE, 0, reinterpret_cast<LPARAM>(copy))) delete[] copy;
@@ -27,7 +30,13 @@ void KRenderJob::NotifyShowImage(const CString& imagePath) {
 }
 
 void KRenderJob::PostStatistics() {
-  auto* copy = new KRenderStats(statistics);
+  KRenderStats* copy = nullptr;
+  try {
+    copy = new KRenderStats(statistics);
+  } catch (const std::bad_alloc&) {
+    // The worker must end all the same; the main frame keeps the statistics it had.
+    return;
+  }
   if (!PostMessage(mainFrame, WM_RENDER_STATISTICS, 0, reinterpret_cast<LPARAM>(copy))) delete copy;
 }
 

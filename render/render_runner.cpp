@@ -1,9 +1,15 @@
 // The headless render: the launcher's steps for a camera view, a worker thread, and this thread standing in for the main frame.
 #include "render/render_runner.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <mutex>
+#include <new>
 
+#include "platform/core/exceptions.h"
 #include "platform/core/message_box.h"
 #include "platform/core/messages.h"
 #include "platform/core/path.h"
@@ -17,6 +23,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kPhaseNames[] = {"Setup", "Octree", "Tracing", "Cleanup", "Output"};
+constexpr const char* kCopyMemoryMessage = "Insufficient memory to copy the workspace for rendering.";
 
 // The button a user who agrees to everything presses.
 int PositiveAnswer(UINT type) {
@@ -64,6 +71,13 @@ bool KHeadlessRenderReport::Succeeded() const {
 }
 
 std::unique_ptr<CPrismalDoc> LoadWorkspaceFile(const CString& path, CString& error) {
+  // A folder (or a device, a pipe) of that name is no workspace: say so rather than what the
+  // file layer makes of its failure to open it.
+  struct stat st;
+  if (::stat(ResolveFileName(path).c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    error = "Unable to open the workspace " + path + ": it is not a file.";
+    return nullptr;
+  }
   auto workspace = std::make_unique<CPrismalDoc>();
   if (!workspace->OnOpenDocument(path)) {
     error = "Unable to open the workspace " + PathForMessage(path) + ".";
@@ -159,19 +173,40 @@ KHeadlessRenderReport RenderHeadless(CPrismalDoc& workspace, const KHeadlessRend
 
   // The worker's procedure: render the private copy, wait until the job is let go, post the
   // statistics, delete the copy and the job.
-  auto* job = new KRenderJob;
-  job->mainFrame = frame;
-  job->document = workspace.CloneForRender();
+  // The copy may not fit in memory: that render is reported and ends; the program goes on.
+  KRenderJob* job = nullptr;
+  try {
+    std::unique_ptr<KRenderJob> made(new KRenderJob);
+    made->mainFrame = frame;
+    made->document = workspace.CloneForRender();
+    job = made.release();
+  } catch (const std::bad_alloc&) {
+  } catch (const CMemoryException&) {
+  }
+  if (!job) {
+    DestroyMessageTarget(frame);
+    AfxMessageBox(kCopyMemoryMessage, MB_OK | MB_ICONEXCLAMATION);
+    report.result.outcome = KRenderOutcome::kFailed;
+    report.totalSeconds = Seconds(Clock::now() - begin);
+    return report;
+  }
   std::atomic<bool> finished{false};
+  // A stop request from this thread reaches the job only while the worker has not deleted it.
+  std::mutex jobLock;
+  bool jobGone = false;
   KRenderResult result;
   CWorkerThreadList threads;
-  CWorkerThread* worker = threads.Start([job, &finished, &result, driverOptions] {
+  CWorkerThread* worker = threads.Start([job, &finished, &result, &jobLock, &jobGone, driverOptions] {
     result = RenderWorkspace(*job->document, *job, driverOptions);
     job->WaitForRelease();
     if (job->completionCallback) job->completionCallback();
     job->PostStatistics();
-    delete job->document;
-    delete job;
+    {
+      std::lock_guard<std::mutex> hold(jobLock);
+      jobGone = true;
+      delete job->document;
+      delete job;
+    }
     finished = true;
   });
   if (!worker) {
@@ -181,8 +216,17 @@ KHeadlessRenderReport RenderHeadless(CPrismalDoc& workspace, const KHeadlessRend
     report.error = "Unable to start the render thread.";
     return report;
   }
-  while (!PumpMessagesUntil([&] { return finished.load() && report.statisticsDelivered; }, 60 * 60 * 1000)) {
+  // A stop request is looked at every tenth of a second, as a progress dialog's timer would.
+  bool stopSent = false;
+  // The statistics are posted before the worker finishes, so one more pump after it delivers them
+  // (unless there was no memory to post them).
+  while (!PumpMessagesUntil([&] { return finished.load(); }, 100)) {
+    if (stopSent || !options.stopRequest || !options.stopRequest->load()) continue;
+    std::lock_guard<std::mutex> hold(jobLock);
+    if (!jobGone) job->RequestStop();
+    stopSent = true;
   }
+  PumpMessages();
   threads.JoinAll();
   DestroyMessageTarget(frame);
   PumpMessages();

@@ -1,5 +1,6 @@
 // The headless render: a workspace file rendered as the launcher renders a camera view, on a worker, without windows.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -23,6 +24,9 @@ struct KHeadlessRenderOptions {
   // text handed here (may be empty). With answerMessages false the installed handler answers.
   bool answerMessages = true;
   std::function<void(const CString& text)> onMessage;
+  // When set: once it holds true the render is asked to stop, as the progress dialog's Stop
+  // asks; it then ends through its usual steps (white rows, image, temporary files removed).
+  const std::atomic<bool>* stopRequest = nullptr;
 };
 
 // The five phases of a render in the order they come, with the time each took.

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -232,14 +234,29 @@ double CPrismalDoc::GetDragFalloff(double distance) const {
 
 // ---- Copy for a render ----
 
+namespace {
+std::function<void(int)>& RenderCopyHook() {
+  static std::function<void(int)> hook;
+  return hook;
+}
+}  // namespace
+
+void SetRenderCopyHook(std::function<void(int)> hook) { RenderCopyHook() = std::move(hook); }
+
 CPrismalDoc* CPrismalDoc::CloneForRender() {
+  // Memory may run out anywhere below: the copy owns every root made so far, and its
+  // destructor frees them when an exception leaves.
   auto copy = std::make_unique<CPrismalDoc>();
   std::unordered_map<const KRoot*, KRoot*> copyOf;
-  for (POSITION pos = m_objects.GetHeadPosition(); pos;) {
+  copyOf.reserve(std::size_t(m_objects.GetCount()));
+  int index = 0;
+  for (POSITION pos = m_objects.GetHeadPosition(); pos; ++index) {
     auto* root = static_cast<KRoot*>(CObList::GetNext(pos));
+    if (RenderCopyHook()) RenderCopyHook()(index);
     std::unique_ptr<KRoot> clone(root->Clone());
     copy->m_objects.AddTail(clone.get());
-    copyOf[root] = clone.release();
+    KRoot* owned = clone.release();
+    copyOf.emplace(root, owned);
   }
   // The copy must not point into this workspace, which goes on being edited while the worker
   // renders: a clone's master becomes the copy of its master.

@@ -1,5 +1,6 @@
 // CPrismalDoc: the workspace document, its scene, editing state and views, and the workspace file (.wsp).
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -78,7 +79,8 @@ class CPrismalDoc : public CDocument {
 
   // A private copy for a render on a worker thread: a clone of every root in list order (a
   // clone form's master is the copy of its master), the links' file names, the render camera
-  // and the title. No views, an empty lights list. Owned by the caller.
+  // and the title. No views, an empty lights list. Owned by the caller. When memory runs out
+  // (std::bad_alloc, CMemoryException) nothing of the copy is left and the workspace is as it was.
   CPrismalDoc* CloneForRender();
 
   // Every camera view looking through the camera is invalidated and redrawn.
@@ -132,3 +134,7 @@ class CPrismalDoc : public CDocument {
   std::vector<std::unique_ptr<KViewRecord>> m_views;
   KWorkspaceWindows* m_windows = nullptr;
 };
+
+// Test seam: called by CloneForRender before it copies each root, with the root's index in the
+// object list; a hook that throws std::bad_alloc stands for memory running out there. Empty: none.
+void SetRenderCopyHook(std::function<void(int)> hook);

@@ -2,6 +2,7 @@
 #include "platform/imaging/imaging.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,10 +67,37 @@ struct ImageInfoDeleter {
 };
 using ImageInfoPtr = std::unique_ptr<ImageInfo, ImageInfoDeleter>;
 
-// Errors, and the warnings a coder gives for damaged or truncated data, mean the picture is not
-// the one in the file. Other warnings (an unknown tag, say) leave the picture good.
+bool Mentions(const char* text, const char* what) {
+  if (!text) return false;
+  const std::size_t n = std::strlen(what);
+  for (; *text; ++text)
+    if (strncasecmp(text, what, n) == 0) return true;
+  return false;
+}
+
+// What a coder's warning says about the picture that came with it. A warning that pixels or
+// colours are missing refuses the picture; one that the decoder skipped stray bytes between its
+// markers (and decoded every pixel) accepts it. The first row whose text the warning holds
+// decides.
+struct WarningVerdict {
+  const char* text;
+  bool refuse;
+};
+constexpr WarningVerdict kWarningVerdicts[] = {
+    {"premature end", true},      // the data ends before the last row
+    {"colormap", true},           // the palette could not be read: the colours are gone
+    {"extraneous bytes", false},  // stray bytes before a marker, skipped
+};
+
+// Errors mean the picture is not the one in the file; warnings are judged by the table above,
+// and one it does not name refuses when the coder calls the data corrupt, and is accepted
+// otherwise (an unknown tag, say).
 bool IsFailure(const ExceptionInfo& e) {
-  return e.severity >= ErrorException || e.severity == CorruptImageWarning;
+  if (e.severity >= ErrorException) return true;
+  if (e.severity < WarningException) return false;
+  for (const WarningVerdict& v : kWarningVerdicts)
+    if (Mentions(e.reason, v.text) || Mentions(e.description, v.text)) return v.refuse;
+  return e.severity == CorruptImageWarning;
 }
 
 bool ImageHasFailed(Image* image, const ExceptionInfo& e) {
@@ -217,6 +245,35 @@ FileKind SniffKind(const std::vector<BYTE>& d, const std::string& path) {
   return FileKind::Unknown;
 }
 
+// Whether a JPEG file's data holds its end marker after the first scan begins. The decoder keeps
+// only its first warning, so data that ends early after stray bytes were skipped would pass as
+// stray bytes alone; the end marker cannot appear by chance there, where every 0xFF byte of the
+// coded data is followed by 0x00 or a restart marker.
+bool JpegHasEnd(const std::vector<BYTE>& d) {
+  std::size_t i = 2;
+  // Markers and their segments up to the first scan; stray bytes between them are stepped over.
+  while (i + 4 <= d.size()) {
+    if (d[i] != 0xFF) {
+      ++i;
+      continue;
+    }
+    const BYTE marker = d[i + 1];
+    if (marker == 0xFF) {
+      ++i;
+      continue;
+    }
+    const std::size_t length = (std::size_t(d[i + 2]) << 8) | d[i + 3];
+    if (marker == 0xDA) {
+      i += 2 + length;
+      break;
+    }
+    i += 2 + length;
+  }
+  for (; i + 1 < d.size(); ++i)
+    if (d[i] == 0xFF && d[i + 1] == 0xD9) return true;
+  return false;
+}
+
 // The whole file, when it is a regular file of a size we read.
 bool ReadWholeFile(const std::string& path, std::vector<BYTE>& data) {
   // Non-blocking so that a named pipe cannot hold the caller at open.
@@ -297,6 +354,7 @@ HDIB ReadDib(const char* path) {
   if (!ReadWholeFile(fsPath, data)) return nullptr;
   const FileKind kind = SniffKind(data, fsPath);
   if (kind == FileKind::Unknown) return nullptr;
+  if (kind == FileKind::Jpeg && !JpegHasEnd(data)) return nullptr;
 
   ImageInfoPtr info(CloneImageInfo(nullptr));
   if (!info) return nullptr;
@@ -304,13 +362,17 @@ HDIB ReadDib(const char* path) {
   std::snprintf(info->magick, sizeof info->magick, "%s", magick);
   std::snprintf(info->filename, sizeof info->filename, "%s:", magick);
   info->affirm = 1;
+  Exception e;
+  // The TIFF coder keeps libtiff's warnings to itself unless asked: a colour map that could not
+  // be read would otherwise give a grey picture without a word.
+  if (kind == FileKind::Tiff && AddDefinitions(info.get(), "tiff:report-warnings=true", &e.info) != MagickPass)
+    return nullptr;
   // The first picture only. (A Photo CD file's scenes are its resolutions, where the default is
   // the base picture.)
   if (kind != FileKind::PhotoCd) {
     info->subimage = 0;
     info->subrange = 1;
   }
-  Exception e;
   ImagePtr image(BlobToImage(info.get(), data.data(), data.size(), &e.info));
   if (!image || ImageHasFailed(image.get(), e.info)) return nullptr;
   return DibFromImage(image.get(), &e.info);

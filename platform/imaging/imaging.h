@@ -28,7 +28,8 @@ void InitializeImaging();
 // known by their contents, Targa files (which carry no signature) by the extension ".tga"; any
 // other kind is refused. Pictures with a palette of at most 256 colours become 8-bit DIBs with
 // that colour table, all others 24-bit DIBs; 16-bit samples, grey and CMYK become 8-bit RGB and
-// transparency is dropped. A damaged or truncated file gives null.
+// transparency is dropped. A damaged or truncated file gives null (a colour map that cannot be
+// read included); stray bytes that the decoder skips whole, with every pixel decoded, do not.
 HDIB ReadFileIntoDIB(const char* path);
 
 // A 24-bit DIB of the same picture: the handle itself when it already is one, otherwise a new DIB

@@ -6,6 +6,7 @@
 
 #include "appearance/bitmap_texture.h"
 #include "appearance/material.h"
+#include "appearance/render_pictures.h"
 #include "material_test_util.h"
 #include "platform/core/file.h"
 #include "platform/core/message_box.h"
@@ -467,4 +468,73 @@ TEST(BitmapTexture, MaterialWithPcxPictureColoursItsHits) {
                           normal);
   EXPECT_TRUE(color.IsEqual(KColor(40, 80, 120), 0.0));
   link.Unload();
+}
+
+// In one render every texture naming a file (in any spelling that resolves to it) shares one
+// decode of it; a file that cannot be read is reported by each texture as before; the next
+// render reads the file anew, so a picture changed between renders is not seen stale.
+TEST(BitmapTexture, OneDecodePerFileAndRender) {
+  TempFolder tmp;
+  WriteBmp24(tmp.File("Wall.bmp"), 4, 2, [](int, int) { return Rgb{200, 10, 10}; });
+  WriteBmp24(tmp.File("floor.bmp"), 2, 2, [](int, int) { return Rgb{10, 10, 200}; });
+  std::vector<CString> decoded;
+  SetTexturePictureDecodeHook([&](const CString& path) { decoded.push_back(path); });
+  struct HookReset {
+    ~HookReset() { SetTexturePictureDecodeHook(nullptr); }
+  } reset;
+  auto texture = [](const std::string& name) {
+    auto t = std::make_unique<KBitmapTexture>();
+    t->m_imageFileName.SetName(name.c_str());
+    t->m_mapping = kMappingPlane;
+    return t;
+  };
+  IdentityLayer id;
+
+  {
+    KRenderPictures render;
+    std::vector<std::unique_ptr<KBitmapTexture>> textures;
+    for (const std::string& name : {tmp.File("Wall.bmp"), tmp.File("floor.bmp"), tmp.File("WALL.BMP"),
+                                    tmp.File("Wall.bmp"), tmp.File("none.bmp"), tmp.File("none.bmp")})
+      textures.push_back(texture(name));
+    ScopedMessageBoxAnswerer answerer;
+    for (auto& t : textures) t->PrepareForRender();
+    EXPECT_EQ(decoded.size(), 2u) << "one decode for the wall, one for the floor";
+    ASSERT_TRUE(textures[0]->IsLoaded());
+    EXPECT_EQ(textures[2]->GetImage().m_hDib, textures[0]->GetImage().m_hDib);
+    EXPECT_EQ(textures[3]->GetImage().m_hDib, textures[0]->GetImage().m_hDib);
+    EXPECT_NE(textures[1]->GetImage().m_hDib, textures[0]->GetImage().m_hDib);
+    EXPECT_TRUE(Evaluate(*textures[3], id.layer, CVector(0, 0, 0)).color.IsEqual(KColor(200, 10, 10), 0.0));
+    EXPECT_TRUE(Evaluate(*textures[1], id.layer, CVector(0, 0, 0)).color.IsEqual(KColor(10, 10, 200), 0.0));
+    // Missing: no decode, and the message from each texture, as without sharing.
+    const CString missing = "Unable to load bitmap " + textures[4]->m_imageFileName.GetFullPath() + " for texture.";
+    EXPECT_EQ(answerer.Texts(), (std::vector<CString>{missing, missing}));
+    EXPECT_FALSE(textures[5]->IsLoaded());
+    // A texture that ends its render early leaves the others' shared picture as it was.
+    textures[0]->EndRender();
+    EXPECT_EQ(textures[0]->GetImage().m_hDib, nullptr);
+    EXPECT_TRUE(Evaluate(*textures[2], id.layer, CVector(0, 0, 0)).color.IsEqual(KColor(200, 10, 10), 0.0));
+    for (auto& t : textures) t->EndRender();
+  }
+
+  // The next render: the wall was painted green in between.
+  WriteBmp24(tmp.File("Wall.bmp"), 4, 2, [](int, int) { return Rgb{10, 200, 10}; });
+  decoded.clear();
+  {
+    KRenderPictures render;
+    auto a = texture(tmp.File("Wall.bmp")), b = texture(tmp.File("Wall.bmp"));
+    a->PrepareForRender();
+    b->PrepareForRender();
+    EXPECT_EQ(decoded.size(), 1u);
+    EXPECT_TRUE(Evaluate(*b, id.layer, CVector(0, 0, 0)).color.IsEqual(KColor(10, 200, 10), 0.0));
+    a->EndRender();
+    b->EndRender();
+  }
+
+  // Outside a render each texture reads its own picture.
+  decoded.clear();
+  auto a = texture(tmp.File("Wall.bmp")), b = texture(tmp.File("Wall.bmp"));
+  a->PrepareForRender();
+  b->PrepareForRender();
+  EXPECT_EQ(decoded.size(), 2u);
+  EXPECT_NE(a->GetImage().m_hDib, b->GetImage().m_hDib);
 }

@@ -801,6 +801,58 @@ TEST(HeadlessRender, RendersTheFirstCameraViewOrANamedCameraWithTheRenderCameras
   EXPECT_EQ(RenderHeadless(withoutViews).error, CString("The workspace has no camera view."));
 }
 
+// Memory that runs out while the workspace is copied for the worker, before each root in turn:
+// the render is reported and ends, nothing is left behind, and the next render runs as usual.
+TEST(HeadlessRender, ACopyThatFindsNoMemoryIsReportedAndTheProgramGoesOn) {
+  ProgramFolder folder;
+  CRenderDoc settings;
+  settings.SetWidth(16);
+  settings.SetHeight(12);
+  folder.WriteSettings(settings);
+  CPrismalDoc workspace;
+  workspace.SetTitle("SHORT.WSP");
+  KCamera* camera = FillScene(workspace.m_objects, true);
+  KViewRecord& view = workspace.AddViewRecord();
+  view.GetProjection().SetViewType(kViewCamera);
+  view.GetProjection().SetCamera(camera);
+  const int roots = workspace.m_objects.GetCount();
+  ASSERT_EQ(roots, 4);
+
+  struct HookReset {
+    ~HookReset() { SetRenderCopyHook(nullptr); }
+  } reset;
+  for (int failAt = 0; failAt < roots; ++failAt) {
+    int copied = 0;
+    SetRenderCopyHook([&](int index) {
+      if (index == failAt) throw std::bad_alloc();
+      ++copied;
+    });
+    std::vector<CString> texts;
+    KHeadlessRenderOptions options;
+    options.onMessage = [&](const CString& text) { texts.push_back(text); };
+    KHeadlessRenderReport report;
+    ASSERT_NO_THROW(report = RenderHeadless(workspace, options)) << "fail at root " << failAt;
+    EXPECT_EQ(copied, failAt);
+    EXPECT_FALSE(report.Succeeded()) << "fail at root " << failAt;
+    EXPECT_EQ(report.result.outcome, KRenderOutcome::kFailed) << "fail at root " << failAt;
+    EXPECT_EQ(texts, std::vector<CString>{"Insufficient memory to copy the workspace for rendering."})
+        << "fail at root " << failAt;
+    EXPECT_FALSE(report.statisticsDelivered) << "fail at root " << failAt;
+    EXPECT_FALSE(std::filesystem::exists(folder.Image("SHORT"))) << "fail at root " << failAt;
+    EXPECT_TRUE(folder.TemporaryFiles().empty()) << "fail at root " << failAt;
+    EXPECT_EQ(workspace.m_objects.GetCount(), roots) << "fail at root " << failAt;
+  }
+
+  SetRenderCopyHook(nullptr);
+  std::vector<CString> texts;
+  KHeadlessRenderOptions options;
+  options.onMessage = [&](const CString& text) { texts.push_back(text); };
+  const KHeadlessRenderReport report = RenderHeadless(workspace, options);
+  EXPECT_TRUE(report.Succeeded()) << report.error.c_str();
+  EXPECT_EQ(texts, std::vector<CString>{"Ok To Proceed With Rendering?"});
+  EXPECT_EQ(report.statistics.primaryRays, 16u * 12u);
+}
+
 TEST(RenderDriver, EachSettingReachesItsPartOfTheRender) {
   // Rendered in the user-interface thread, so that each message is handled while the render
   // is at that step.

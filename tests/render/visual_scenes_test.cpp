@@ -14,6 +14,7 @@
 #include "appearance/bitmap_texture.h"
 #include "appearance/environment.h"
 #include "appearance/material.h"
+#include "appearance/render_pictures.h"
 #include "appearance/textures_bump.h"
 #include "appearance/textures_color.h"
 #include "filter_test_util.h"
@@ -355,6 +356,50 @@ TEST(VisualScenes, BitmapOnAPlaneKeepsThePicturesLeftAndRight) {
   EXPECT_GT(left.green, left.blue + 40);
   EXPECT_GT(below.red, below.blue + 40);
   EXPECT_GT(above.blue, above.red + 40);
+}
+
+// Three forms whose layers all load a material naming one picture: one decode in the render,
+// and the next render reads the picture again (it was repainted in between).
+TEST(VisualScenes, LayersNamingOnePictureShareOneDecodePerRender) {
+  SceneFolder folder;
+  auto* bitmap = new KBitmapTexture;
+  bitmap->m_imageFileName = KImageFileName("SHARED.BMP");
+  bitmap->m_mapping = kMappingPlane;
+  folder.Material("SHARED.MAT", KColor(180, 180, 180), {bitmap});
+  CPrismalDoc doc;
+  for (int i = 0; i < 3; ++i) {
+    KObject* plane = NewForm(doc, CVector(-70.0 + 70.0 * i, 0, 0));
+    plane->GetFrame().SetRotation(CVector(90, 0, 0));
+    plane->AddPlane(60, 60, 1, 1);
+    LinkMaterial(plane, "SHARED.MAT");
+  }
+  // From aside, so that no highlight whitens the planes.
+  AddLight(doc, CVector(-600, -150, 500));
+  SetCamera(doc, CVector(0, -200, 0), CVector(0, 0, 0));
+  int decodes = 0;
+  SetTexturePictureDecodeHook([&](const CString&) { ++decodes; });
+  struct HookReset {
+    ~HookReset() { SetTexturePictureDecodeHook(nullptr); }
+  } reset;
+
+  const struct {
+    const char* colour;
+    bool red;
+  } renders[] = {{"red", true}, {"blue", false}};
+  for (const auto& r : renders) {
+    ASSERT_EQ(std::system(("gm convert -size 8x8 xc:" + std::string(r.colour) + " 'BMP3:" +
+                           folder.Store("SHARED.BMP") + "'").c_str()),
+              0);
+    decodes = 0;
+    const Picture p = Render(doc, "SHARED");
+    ASSERT_GT(p.width, 0);
+    EXPECT_EQ(decodes, 1) << r.colour;
+    for (double cx : {0.15, 0.5, 0.85}) {
+      const Region plane = Mean(p, cx - 0.03, cx + 0.03, 0.58, 0.66);
+      if (r.red) EXPECT_GT(plane.red, plane.blue + 60) << r.colour << " at " << cx;
+      else EXPECT_GT(plane.blue, plane.red + 60) << r.colour << " at " << cx;
+    }
+  }
 }
 
 // ---- Mirror, glass, sky and fog ----

@@ -9,10 +9,13 @@
 // program writes it: OBJSTORE/RENDERED/<title>.JPG. --keep-raw keeps the raw render beside it
 // as <title>.RAW; --check (implies --keep-raw) decodes the image again and compares it with the
 // filtered raw render. Prints the statistics and the phases' times; exits 0 when the image was
-// written (and matched), 1 when the render failed, 2 on a bad command line.
+// written (and matched), 1 when the render failed, 2 on a bad command line. SIGINT, SIGTERM and
+// SIGHUP stop the render as its Stop button would: it ends through its usual steps (the image of
+// the rows traced so far, no temporary file left) and the runner exits with 128 + the signal.
 #include <setjmp.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -29,6 +32,7 @@
 #include "platform/core/message_box.h"
 #include "platform/core/path.h"
 #include "platform/core/program_folder.h"
+#include "platform/core/stop_signals.h"
 #include "platform/imaging/imaging.h"
 #include "render/filter.h"
 #include "render/registration.h"
@@ -149,7 +153,8 @@ bool CheckImage(const KHeadlessRenderReport& report) {
   fs::remove(copy);
   fs::remove(filtered);
   if (!ok) {
-    std::fprintf(stderr, "kestrane-render: check: the raw render %s cannot be read\n", report.rawPath.c_str());
+    std::fprintf(stderr, "kestrane-render: check: the raw render %s cannot be read\n",
+                 ResolveFileName(report.rawPath).c_str());
     return false;
   }
   if (!DecodeJpeg(ResolveFileName(report.result.imagePath), decoded)) {
@@ -171,12 +176,26 @@ bool CheckImage(const KHeadlessRenderReport& report) {
   return mean <= tolerance;
 }
 
+// A text for the terminal: stored names separate their parts with backslashes, this machine's
+// paths with slashes; one path shows one separator, the slash.
+std::string ForDisplay(const CString& text) {
+  std::string shown = Utf8FromCp1252(text.str());
+  for (char& c : shown)
+    if (c == '\\') c = '/';
+  return shown;
+}
+
+void PrintError(const CString& text) { std::fprintf(stderr, "kestrane-render: %s\n", ForDisplay(text).c_str()); }
+
 void PrintReport(const KHeadlessRenderReport& report) {
   const KRenderStats& s = report.statistics;
   const KRenderResult& r = report.result;
-  std::printf("Image: %s (%d x %d, supersampling factor %d, quality %d)%s\n", ResolveFileName(r.imagePath).c_str(),
-              r.width, r.height, r.factor, r.jpegQuality, r.outcome == KRenderOutcome::kStopped ? ", stopped" : "");
-  if (!report.rawPath.IsEmpty()) std::printf("Raw: %s\n", ResolveFileName(report.rawPath).c_str());
+  // Only an image that was written is named.
+  if (report.Succeeded())
+    std::printf("Image: %s (%d x %d, supersampling factor %d, quality %d)%s\n", ResolveFileName(r.imagePath).c_str(),
+                r.width, r.height, r.factor, r.jpegQuality, r.outcome == KRenderOutcome::kStopped ? ", stopped" : "");
+  if (!report.rawPath.IsEmpty() && std::filesystem::exists(ResolveFileName(report.rawPath)))
+    std::printf("Raw: %s\n", ResolveFileName(report.rawPath).c_str());
   const struct {
     const char* name;
     DWORD value;
@@ -206,8 +225,11 @@ int main(int argc, char** argv) {
 
   InitializeImaging();
   RegisterRenderClasses();
+  // From here on a stop signal asks the render to stop instead of ending the process.
+  std::atomic<bool> stop{false};
+  CStopSignals signals([&stop](int) { stop = true; });
   SetMessageBoxHandler([](const CString& text, UINT type) {
-    std::fprintf(stderr, "kestrane-render: message: %s\n", Utf8FromCp1252(text.str()).c_str());
+    std::fprintf(stderr, "kestrane-render: message: %s\n", ForDisplay(text).c_str());
     return (type & MB_TYPEMASK) == MB_YESNO || (type & MB_TYPEMASK) == MB_YESNOCANCEL ? IDYES : IDOK;
   });
 
@@ -221,29 +243,36 @@ int main(int argc, char** argv) {
   CString error;
   std::unique_ptr<CPrismalDoc> workspace = LoadWorkspaceFile(workspacePath, error);
   if (!workspace) {
-    std::fprintf(stderr, "kestrane-render: %s\n", Utf8FromCp1252(error.str()).c_str());
+    PrintError(error);
     return 1;
   }
+  const auto stoppedExit = [&signals]() { return signals.FirstSignal() != 0 ? 128 + signals.FirstSignal() : 0; };
+  if (stoppedExit()) return stoppedExit();
 
   KHeadlessRenderOptions options;
   options.cameraName = args.camera;
   options.keepRaw = args.keepRaw;
   options.onMessage = [](const CString& text) {
-    std::fprintf(stderr, "kestrane-render: message: %s\n", Utf8FromCp1252(text.str()).c_str());
+    std::fprintf(stderr, "kestrane-render: message: %s\n", ForDisplay(text).c_str());
   };
+  options.stopRequest = &stop;
   const KHeadlessRenderReport report = RenderHeadless(*workspace, options);
   if (!report.error.IsEmpty()) {
-    std::fprintf(stderr, "kestrane-render: %s\n", Utf8FromCp1252(report.error.str()).c_str());
+    PrintError(report.error);
     return 1;
   }
   if (report.result.outcome == KRenderOutcome::kFailed || report.result.outcome == KRenderOutcome::kDeclined) {
-    std::fprintf(stderr, "kestrane-render: the render failed\n");
-    return 1;
+    PrintError("the render failed");
+    return stoppedExit() ? stoppedExit() : 1;
   }
   PrintReport(report);
   if (!report.Succeeded()) {
-    std::fprintf(stderr, "kestrane-render: no image was written\n");
-    return 1;
+    PrintError("no image was written");
+    return stoppedExit() ? stoppedExit() : 1;
+  }
+  if (stoppedExit()) {
+    std::fprintf(stderr, "kestrane-render: stopped by signal %d\n", signals.FirstSignal());
+    return stoppedExit();
   }
   if (args.check && !CheckImage(report)) {
     std::fprintf(stderr, "kestrane-render: check: the image does not match the raw render\n");
