@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "platform/core/path.h"
 
@@ -231,9 +232,13 @@ void CSaveTransaction::Commit() {
   }
   dropBackups();
 
-  std::set<std::string> folders;
+  // Each folder once, however its files' paths spell it.
+  std::set<std::pair<dev_t, ino_t>> folders;
   for (const Entry& e : entries) {
-    if (folders.insert(FolderOf(e.file->m_target)).second) SyncFolder(FolderOf(e.file->m_target), e.file->m_strFileName);
+    const std::string folder = FolderOf(e.file->m_target);
+    struct stat st;
+    if (::stat(folder.c_str(), &st) == 0 && !folders.insert({st.st_dev, st.st_ino}).second) continue;
+    SyncFolder(folder, e.file->m_strFileName);
   }
   m_files.clear();
 }
