@@ -26,6 +26,23 @@ inline std::map<std::string, std::string> Snapshot(const std::string& folder) {
   return files;
 }
 
+// The names of files that differ between two snapshots (one-sided ones marked), or empty:
+// a failure names the files instead of printing their bytes.
+inline std::string Differences(const std::map<std::string, std::string>& now,
+                               const std::map<std::string, std::string>& expected) {
+  std::string out;
+  for (const auto& [name, bytes] : now) {
+    auto it = expected.find(name);
+    if (it == expected.end())
+      out += name + " (unexpected) ";
+    else if (it->second != bytes)
+      out += name + " (" + std::to_string(bytes.size()) + " bytes, expected " + std::to_string(it->second.size()) + ") ";
+  }
+  for (const auto& [name, bytes] : expected)
+    if (!now.count(name)) out += name + " (missing) ";
+  return out;
+}
+
 struct SaveStep {
   bool rename = false;       // else a sync
   std::string path;          // what is synced, or renamed from

@@ -267,10 +267,11 @@ TEST(JpegOutput, ImageReachesTheDiskBeforeItsRenameAndAFailedSyncKeepsTheEarlier
   const std::string written = ReadAll(image);
   ASSERT_GT(written.size(), 4u);
   EXPECT_EQ(written.substr(written.size() - 2), "\xFF\xD9") << "the image ends with its end marker";
-  EXPECT_EQ(log[0].bytes, written) << "the whole image is synced";
+  EXPECT_TRUE(log[0].bytes == written) << "the whole image is synced: " << log[0].bytes.size() << " bytes of "
+                                       << written.size();
   EXPECT_EQ(log[0].watched.at("SCENE.JPG"), "previous image");
   EXPECT_TRUE(log[1].rename);
   EXPECT_EQ(log[1].to, image);
   EXPECT_TRUE(log[2].folder);
-  EXPECT_EQ(log[2].watched.at("SCENE.JPG"), written);
+  EXPECT_TRUE(log[2].watched.at("SCENE.JPG") == written) << "the folder is synced after the rename";
 }

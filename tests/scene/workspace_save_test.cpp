@@ -20,6 +20,7 @@
 #include "tests/common/save_steps.h"
 #include "workspace_test_util.h"
 
+using save_test::Differences;
 using save_test::ScopedSaveSteps;
 using save_test::Snapshot;
 using workspace_test::DataFolder;
@@ -95,7 +96,7 @@ TEST(WorkspaceSave, FileSizeLimitReachedPartWayKeepsEveryOldFile) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save reported success; 2: not the disk-full message";
-  EXPECT_EQ(Snapshot(folder / ""), scene.old) << "every old file as it was, no temporary left";
+  EXPECT_EQ(Differences(Snapshot(folder / ""), scene.old), "") << "every old file as it was, no temporary left";
 }
 
 // Each step that reaches the disk fails in turn: the save fails with one message and, up to
@@ -121,17 +122,17 @@ TEST(WorkspaceSave, AFailedStepAnywhereKeepsEveryOldFile) {
     EXPECT_EQ(answerer.Texts(), std::vector<CString>{writeError}) << "step " << failAt;
     const auto now = Snapshot(folder / "");
     if (steps.Log()[std::size_t(failAt) - 1].folder) {
-      EXPECT_NE(now, scene.old) << "step " << failAt << ": the renames were done";
+      EXPECT_NE(Differences(now, scene.old), "") << "step " << failAt << ": the renames were done";
       EXPECT_EQ(now.size(), scene.old.size()) << "step " << failAt << ": no temporary left";
       for (const auto& [name, bytes] : scene.old) kestrane_test::WriteBytes(folder / name, bytes);
     } else {
-      EXPECT_EQ(now, scene.old) << "step " << failAt;
+      EXPECT_EQ(Differences(now, scene.old), "") << "step " << failAt;
     }
   }
   // Four files synced, four renamed, one folder synced.
   EXPECT_EQ(failAt, 10);
   const auto saved = Snapshot(folder / "");
-  for (const auto& [name, bytes] : scene.old) EXPECT_NE(saved.at(name), bytes) << name;
+  for (const auto& [name, bytes] : scene.old) EXPECT_TRUE(saved.at(name) != bytes) << name << " was saved anew";
 }
 
 // A form file that its record cannot hold fails the workspace's save with a message naming
@@ -173,7 +174,7 @@ TEST(WorkspaceSave, AFormFileTooBigForItsRecordIsNamedAndNothingIsReplaced) {
     const std::string named = text.substr(head.size(), text.size() - head.size() - std::strlen(c.tail));
     EXPECT_TRUE(std::filesystem::equivalent(ResolveFileName(CString(named)), folder / "BIG.FRM"))
         << c.what << ": " << text;
-    EXPECT_EQ(Snapshot(folder / ""), scene.old) << c.what;
+    EXPECT_EQ(Differences(Snapshot(folder / ""), scene.old), "") << c.what;
   }
 }
 
