@@ -1,14 +1,10 @@
 // JPEG output through libjpeg, with an error manager that returns to the caller.
 #include "render/jpeg_output.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
-#include <string>
-#include <vector>
+#include <memory>
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
@@ -16,6 +12,7 @@
 #include "platform/core/cstring.h"
 #include "platform/core/message_box.h"
 #include "platform/core/path.h"
+#include "platform/core/safe_save.h"
 
 namespace {
 
@@ -86,33 +83,25 @@ void WriteJpegFile(const char* imagePath, int quality, const char* rawFileName) 
   const CString cannotWrite = CString("Can't open ") + PathForMessage(imagePath) + " to write image to.";
   if (rawFileName == nullptr) return;
 
-  // The image is written beside its final name and renamed over it once it is whole.
-  const std::string target = ResolveFileName(imagePath);
-  std::vector<char> pattern(target.begin(), target.end());
-  const char suffix[] = ".XXXXXX";
-  pattern.insert(pattern.end(), suffix, suffix + sizeof suffix);
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) {
+  // The image is saved as the documents are: beside its final name, synced, renamed over it
+  // once it is whole. A read-only image is not replaced.
+  std::unique_ptr<CSafeSaveFile> image;
+  try {
+    image = std::make_unique<CSafeSaveFile>(CString(imagePath));
+  } catch (const CFileException&) {
     AfxMessageBox(cannotWrite, MB_OK);
     return;
   }
-  const std::string temp(pattern.data());
-  ::fchmod(fd, 0644);
-  std::FILE* output = ::fdopen(fd, "wb");
+  std::FILE* output = image->GetStream();
   if (output == nullptr) {
-    ::close(fd);
-    ::unlink(temp.c_str());
+    image.reset();
     AfxMessageBox(cannotWrite, MB_OK);
     return;
   }
-  auto discard = [&] {
-    std::fclose(output);
-    ::unlink(temp.c_str());
-  };
 
   std::FILE* input = std::fopen(ResolveFileName(rawFileName).c_str(), "rb");
   if (input == nullptr) {
-    discard();
+    image.reset();
     AfxMessageBox(CString("Can't open ") + PathForMessage(rawFileName) + " to read from.  Internal error.", MB_OK);
     return;
   }
@@ -123,7 +112,7 @@ void WriteJpegFile(const char* imagePath, int quality, const char* rawFileName) 
   LONG factor = 0;
   if (!ReadInt32(input, &width) || !ReadInt32(input, &height) || !ReadInt32(input, &factor)) {
     std::fclose(input);
-    discard();
+    image.reset();
     AfxMessageBox(inputEnded, MB_OK);
     return;
   }
@@ -139,19 +128,19 @@ void WriteJpegFile(const char* imagePath, int quality, const char* rawFileName) 
   std::fclose(input);
 
   if (result == CompressResult::libraryError) {
-    discard();
+    image.reset();
     AfxMessageBox(err.message, MB_OK);
     return;
   }
   if (result == CompressResult::inputEnded) {
-    discard();
+    image.reset();
     AfxMessageBox(inputEnded, MB_OK);
     return;
   }
-  const bool written = std::fflush(output) == 0 && !std::ferror(output);
-  const bool closed = std::fclose(output) == 0;
-  if (!written || !closed || std::rename(temp.c_str(), target.c_str()) != 0) {
-    ::unlink(temp.c_str());
+  try {
+    image->Commit();
+  } catch (const CFileException&) {
+    image.reset();
     AfxMessageBox(cannotWrite, MB_OK);
   }
 }

@@ -7,7 +7,9 @@
 // written; "Can't open " + raw name + " to read from.  Internal error." when the input cannot
 // be opened; "Internal error: Supersampled image passed to jpeg converter" for a factor above
 // 1 (the compression goes on); the library's own message for an error inside libjpeg; a
-// message naming the input when it ends early. The image is written under a temporary name
-// and renamed over the image path only when complete: on any failure an image already there
-// stays as it was and nothing new is left behind. With no raw name nothing is done.
+// message naming the input when it ends early. The image is saved as documents are: under
+// a temporary name, synced and renamed over the image path only when complete, keeping an
+// earlier image's mode (a new one follows the umask); a read-only image is not replaced (the
+// first message). On any failure an image already there stays as it was and nothing new is
+// left behind. With no raw name nothing is done.
 void WriteJpegFile(const char* imagePath, int quality, const char* rawFileName);

@@ -250,7 +250,7 @@ void KObject::SerializeEx(CArchive& ar, BOOL external, BOOL rawMaster) {
     if (!external)
       SerializeGeometry(ar);
     else if (!IsClone() && !(m_keepUnreadFormFile && m_points.IsEmpty() && m_layers.IsEmpty()))
-      WriteFormFile(GetFilePath());
+      WriteFormFile(GetFilePath(), ar.GetSaveTransaction());
     return;
   }
 
@@ -426,13 +426,18 @@ bool KObject::OwnsAllCorners() const {
 
 // ---- Form files ----
 
-void KObject::WriteFormFile(const CString& path) {
+void KObject::WriteFormFile(const CString& path, CSaveTransaction* transaction) {
   if (path.IsEmpty()) AfxThrowFileException(CFileException::badPath, -1, path);
-  CSafeSaveFile file(path);
-  CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete, kFormFileBuffer);
-  SerializeGeometry(ar);
-  ar.Close();
-  file.Commit();
+  auto file = std::make_unique<CSafeSaveFile>(path);
+  {
+    CArchive ar(file.get(), CArchive::store | CArchive::bNoFlushOnDelete, kFormFileBuffer);
+    SerializeGeometry(ar);
+    ar.Close();
+  }
+  if (transaction)
+    transaction->Add(std::move(file));
+  else
+    file->Commit();
   m_keepUnreadFormFile = FALSE;
 }
 

@@ -168,7 +168,9 @@ class KObject : public KRoot {
   void SerializeGeometry(CArchive& ar);
   // Writes the geometry stream as a form file: into a temporary file beside it that replaces
   // the file only once it is complete. Throws the file or archive exception of a failure.
-  void WriteFormFile(const CString& path);
+  // Within a save (a workspace's), the finished temporary joins that save and replaces the
+  // file only when the whole save commits.
+  void WriteFormFile(const CString& path, CSaveTransaction* transaction = nullptr);
   // Reads a form file's geometry stream into this form (appending). A file that cannot be
   // opened or read shows "Unable to load the external form object " + path + "." and answers
   // FALSE, keeping what was read; a damaged stream shows the same message and leaves the

@@ -113,7 +113,8 @@ void CPrismalDoc::OnCloseDocument() {
 
 void CPrismalDoc::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
-    if (m_views.size() > 0xFFFF) AfxThrowNotSupportedException();
+    if (m_views.size() > 0xFFFF)
+      AfxThrowArchiveException(CArchiveException::tooManyEntries, ar.GetFile()->GetFilePath());
     ar << WORD(1) << m_name << m_description << WORD(m_views.size());
     for (auto& record : m_views) {
       if (m_windows) m_windows->SaveViewPlacement(*record);

@@ -9,6 +9,8 @@
 #include "platform/core/file.h"
 #include "platform/core/object.h"
 
+class CSaveTransaction;
+
 class CArchive {
  public:
   enum Mode : UINT { store = 0, load = 1, bNoFlushOnDelete = 2 };
@@ -73,6 +75,12 @@ class CArchive {
   // Class records and objects given an index so far.
   DWORD GetIndexCount() const { return m_nextIndex - 1; }
 
+  // The save this archive is part of (a document's), or none: files that the record writes
+  // beside it (form files) join it, so that they replace their old files only when the whole
+  // save succeeds.
+  void SetSaveTransaction(CSaveTransaction* transaction) { m_saveTransaction = transaction; }
+  CSaveTransaction* GetSaveTransaction() const { return m_saveTransaction; }
+
  private:
   CArchive& WriteRaw(const void* p, std::size_t n);
   void FillBuffer(std::size_t need);
@@ -85,6 +93,7 @@ class CArchive {
   bool m_loading;
   bool m_noFlushOnDelete;
   bool m_closed = false;
+  CSaveTransaction* m_saveTransaction = nullptr;
   std::vector<BYTE> m_buf;
   std::size_t m_bufPos = 0;  // next byte to read or write
   std::size_t m_bufEnd = 0;  // loading: bytes valid in the buffer

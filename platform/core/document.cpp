@@ -70,10 +70,15 @@ BOOL CDocument::OnSaveDocument(const char* pathName) {
     return FALSE;
   }
   try {
+    // The files the record writes beside the document (form files) and the document itself
+    // replace their old files together, once all of them are written.
+    CSaveTransaction transaction;
     CArchive ar(file.get(), CArchive::store | CArchive::bNoFlushOnDelete, kDocumentArchiveBuffer);
+    ar.SetSaveTransaction(&transaction);
     Serialize(ar);
     ar.Close();
-    file->Commit();
+    transaction.Add(std::move(file));
+    transaction.Commit();
   } catch (const CException& e) {
     ReportSaveLoadException(pathName, &e, TRUE, "Failed to save document.");
     return FALSE;
@@ -90,11 +95,19 @@ CString CDocument::SaveLoadMessage(const char* pathName, const CException* e, BO
                                    const char* defaultMessage) {
   if (dynamic_cast<const CUserException*>(e)) return CString();
   CString message = defaultMessage;
+  CString named = pathName;
   if (auto* ae = dynamic_cast<const CArchiveException*>(e)) {
     switch (ae->m_cause) {
       case CArchiveException::badIndex:
-        // On saving, a bad index means the record outgrew the archive's index space.
+        // On saving, a bad index means the record outgrew the archive's index space. The
+        // archive that did may be a file written beside the document (a form file): that
+        // file is the one named.
         message = saving ? "Unable to save %1: it holds more than 32,765 objects." : "Unexpected file format.";
+        if (saving && !ae->m_strFileName.IsEmpty()) named = ae->m_strFileName;
+        break;
+      case CArchiveException::tooManyEntries:
+        message = "Unable to save %1: a list in it holds more than 65,535 entries.";
+        if (!ae->m_strFileName.IsEmpty()) named = ae->m_strFileName;
         break;
       case CArchiveException::endOfFile:
       case CArchiveException::badClass:
@@ -135,7 +148,7 @@ CString CDocument::SaveLoadMessage(const char* pathName, const CException* e, BO
     }
   }
   int at = message.Find("%1");
-  if (at >= 0) message = message.Left(at) + GetFullFileName(pathName) + message.Mid(at + 2);
+  if (at >= 0) message = message.Left(at) + GetFullFileName(named) + message.Mid(at + 2);
   return message;
 }
 

@@ -43,7 +43,8 @@ class CFileException : public CException {
 
 class CArchiveException : public CException {
  public:
-  enum Cause { none, generic, readOnly, endOfFile, writeOnly, badIndex, badClass, badSchema };
+  // tooManyEntries: an object list longer than its WORD count can say, refused when storing.
+  enum Cause { none, generic, readOnly, endOfFile, writeOnly, badIndex, badClass, badSchema, tooManyEntries };
   explicit CArchiveException(int cause = generic, const CString& fileName = CString())
       : m_cause(cause), m_strFileName(fileName) {}
   const char* what() const noexcept override { return "CArchiveException"; }

@@ -113,6 +113,8 @@ POSITION CObList::FindIndex(int index) const {
 
 void CObList::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
+    // The count is a WORD: a longer list would be written with a wrapped count.
+    if (m_count > 0xFFFF) AfxThrowArchiveException(CArchiveException::tooManyEntries, ar.GetFile()->GetFilePath());
     ar << WORD(m_count);
     for (POSITION p = m_head; p; p = p->next) ar.WriteObject(p->data);
   } else {

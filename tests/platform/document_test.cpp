@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "platform/core/document.h"
 #include "platform/core/message_box.h"
@@ -60,6 +61,26 @@ class TListDoc : public CDocument {
   CObList items;
 };
 
+
+// A document whose list may name one item many times (each read back as the same object).
+class TSharedListDoc : public CDocument {
+ public:
+  TSharedListDoc() { CRuntimeClass::Register(RUNTIME_CLASS(TItem)); }
+  ~TSharedListDoc() override { DeleteContents(); }
+  void Serialize(CArchive& ar) override { items.Serialize(ar); }
+  void DeleteContents() override {
+    std::set<CObject*> owned;
+    for (POSITION p = items.GetHeadPosition(); p;) owned.insert(CObList::GetNext(p));
+    for (CObject* o : owned) delete o;
+    items.RemoveAll();
+  }
+  void Fill(int count) {
+    auto* item = new TItem;
+    item->value = 7;
+    for (int i = 0; i < count; ++i) items.AddTail(item);
+  }
+  CObList items;
+};
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -177,10 +198,18 @@ TEST(Document, MessageTable) {
       many(CFileException::tooManyOpenFiles), hard(CFileException::hardIO), sharing(CFileException::sharingViolation);
   CMemoryException memory;
   CUserException user;
+  // A failure in a file written beside the document names that file.
+  CArchiveException formIdx(CArchiveException::badIndex, "/data/BIG.FRM"),
+      tooMany(CArchiveException::tooManyEntries, "/data/x.wsp"),
+      formTooMany(CArchiveException::tooManyEntries, "/data/BIG.FRM");
   const Case cases[] = {
       {&eof, FALSE, "Unexpected file format."},
       {&idx, FALSE, "Unexpected file format."},
       {&idx, TRUE, "Unable to save /data/x.wsp: it holds more than 32,765 objects."},
+      {&formIdx, TRUE, "Unable to save /data/BIG.FRM: it holds more than 32,765 objects."},
+      {&formIdx, FALSE, "Unexpected file format."},
+      {&tooMany, TRUE, "Unable to save /data/x.wsp: a list in it holds more than 65,535 entries."},
+      {&formTooMany, TRUE, "Unable to save /data/BIG.FRM: a list in it holds more than 65,535 entries."},
       {&cls, FALSE, "Unexpected file format."},
       {&schema, TRUE, "Unexpected file format."},
       {&generic, FALSE, "Failed to open document."},
@@ -275,4 +304,45 @@ TEST(Document, SaveKeepsAReadOnlyFileAndTheModeOfAWritableOne) {
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
   EXPECT_EQ(ReadAll(path), std::string("\x01\x00\x03new", 6));
+}
+
+// A list's count is a WORD: a longer list is refused, not written with a wrapped count. The
+// list names one item again and again, so the index space is not what runs out.
+TEST(Document, ListLongerThanItsWordCountIsRefusedAndKeepsTheOldFile) {
+  TempDir dir;
+  const std::string path = dir / "long.doc";
+  {
+    TSharedListDoc doc;
+    doc.Fill(65535);
+    ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    TSharedListDoc back;
+    ASSERT_TRUE(back.OnOpenDocument(path.c_str()));
+    ASSERT_EQ(back.items.GetCount(), 65535);
+    EXPECT_EQ(static_cast<TItem*>(back.items.GetTail())->value, 7);
+  }
+  const std::string old = ReadAll(path);
+  TSharedListDoc doc;
+  doc.Fill(65536);
+  doc.SetModifiedFlag();
+  ScopedMessageBoxAnswerer answerer;
+  EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
+  EXPECT_EQ(answerer.Texts(), std::vector<CString>{CString("Unable to save ") + path.c_str() +
+                                                   ": a list in it holds more than 65,535 entries."});
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(ReadAll(path), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "temporary removed";
+}
+
+TEST(Document, NewFileFollowsTheUmask) {
+  TempDir dir;
+  const std::string path = dir / "new.doc";
+  const mode_t previous = ::umask(027);
+  TDoc doc;
+  doc.text = "new";
+  const BOOL saved = doc.OnSaveDocument(path.c_str());
+  ::umask(previous);
+  ASSERT_TRUE(saved);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }

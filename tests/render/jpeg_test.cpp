@@ -1,6 +1,8 @@
 // JPEG output: decoded by an independent reader to the raw pixels within the quality's tolerance; failures leave nothing behind.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include "filter_test_util.h"
 #include "platform/core/message_box.h"
 #include "render/jpeg_output.h"
+#include "tests/common/save_steps.h"
 
 using namespace render_test;
 
@@ -192,4 +195,83 @@ TEST(JpegOutput, ReplacesAnEarlierImageAndWithoutInputDoesNothing) {
   EXPECT_EQ(decoded.width, 16);
   EXPECT_EQ((std::filesystem::status(image).permissions() & std::filesystem::perms::others_read),
             std::filesystem::perms::others_read);
+}
+
+// The image is saved as documents are: a read-only image stays, a replaced one keeps its mode,
+// a new one gets the mode the umask leaves.
+TEST(JpegOutput, ReadOnlyImageIsNotReplaced) {
+  TempDir dir;
+  const std::string image = dir / "SCENE.JPG";
+  WriteAll(image, "previous image");
+  ::chmod(image.c_str(), 0444);
+  WriteAll(dir / "dmp.tmp", RawFileBytes(TestPicture(8, 8), 1));
+  ScopedMessageBoxAnswerer answerer(IDOK);
+  WriteJpegFile(image.c_str(), 80, (dir / "dmp.tmp").c_str());
+  EXPECT_EQ(answerer.Texts(), std::vector<CString>{CString("Can't open ") + image.c_str() + " to write image to."});
+  EXPECT_EQ(ReadAll(image), "previous image");
+  EXPECT_EQ(dir.Entries().size(), 2u) << "no temporary left";
+  struct stat st {};
+  ASSERT_EQ(::stat(image.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
+TEST(JpegOutput, ImageModeIsTheEarlierImagesOrWhatTheUmaskLeaves) {
+  struct Case {
+    mode_t umask;
+    int oldMode;  // -1: no earlier image
+    mode_t expected;
+  } cases[] = {{027, -1, 0640}, {077, -1, 0600}, {022, -1, 0644}, {022, 0600, 0600}, {077, 0664, 0664}};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    TempDir dir;
+    const std::string image = dir / "SCENE.JPG";
+    if (cases[i].oldMode >= 0) {
+      WriteAll(image, "previous image");
+      ::chmod(image.c_str(), mode_t(cases[i].oldMode));
+    }
+    WriteAll(dir / "dmp.tmp", RawFileBytes(TestPicture(8, 8), 1));
+    ScopedMessageBoxAnswerer answerer(IDOK);
+    const mode_t previous = ::umask(cases[i].umask);
+    WriteJpegFile(image.c_str(), 80, (dir / "dmp.tmp").c_str());
+    ::umask(previous);
+    EXPECT_TRUE(answerer.Texts().empty()) << "case " << i;
+    EXPECT_EQ(ReadAll(image).substr(0, 2), "\xFF\xD8") << "case " << i;
+    struct stat st {};
+    ASSERT_EQ(::stat(image.c_str(), &st), 0) << "case " << i;
+    EXPECT_EQ(st.st_mode & 07777, cases[i].expected) << "case " << i;
+  }
+}
+
+// The whole image is on the disk before it replaces the earlier one, and the folder after; a
+// failed sync keeps the earlier image.
+TEST(JpegOutput, ImageReachesTheDiskBeforeItsRenameAndAFailedSyncKeepsTheEarlierOne) {
+  TempDir dir;
+  const std::string image = dir / "SCENE.JPG";
+  WriteAll(image, "previous image");
+  WriteAll(dir / "dmp.tmp", RawFileBytes(TestPicture(16, 8), 1));
+  ScopedMessageBoxAnswerer answerer(IDOK);
+  {
+    save_test::ScopedSaveSteps steps(/*failAt=*/1);
+    WriteJpegFile(image.c_str(), 80, (dir / "dmp.tmp").c_str());
+    EXPECT_EQ(steps.Log().size(), 1u);
+  }
+  EXPECT_EQ(answerer.Texts(), std::vector<CString>{CString("Can't open ") + image.c_str() + " to write image to."});
+  EXPECT_EQ(ReadAll(image), "previous image");
+  EXPECT_EQ(dir.Entries().size(), 2u) << "no temporary left";
+
+  answerer.Clear();
+  save_test::ScopedSaveSteps steps(0, dir.path());
+  WriteJpegFile(image.c_str(), 80, (dir / "dmp.tmp").c_str());
+  EXPECT_TRUE(answerer.Texts().empty());
+  const auto& log = steps.Log();
+  ASSERT_EQ(log.size(), 3u);
+  const std::string written = ReadAll(image);
+  ASSERT_GT(written.size(), 4u);
+  EXPECT_EQ(written.substr(written.size() - 2), "\xFF\xD9") << "the image ends with its end marker";
+  EXPECT_TRUE(log[0].bytes == written) << "the whole image is synced: " << log[0].bytes.size() << " bytes of "
+                                       << written.size();
+  EXPECT_EQ(log[0].watched.at("SCENE.JPG"), "previous image");
+  EXPECT_TRUE(log[1].rename);
+  EXPECT_EQ(log[1].to, image);
+  EXPECT_TRUE(log[2].folder);
+  EXPECT_TRUE(log[2].watched.at("SCENE.JPG") == written) << "the folder is synced after the rename";
 }
