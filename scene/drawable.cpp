@@ -284,17 +284,30 @@ void KObList::MoveToHead(KDrawable* member) {
 }
 
 void KObList::SerializeOf(CArchive& ar, const CRuntimeClass* memberClass) {
-  if (ar.IsStoring()) {
+  if (ar.IsStoring())
     CObList::Serialize(ar);
-    return;
-  }
+  else
+    ReadMembers(ar, memberClass, false);
+}
+
+void KObList::SerializeOwned(CArchive& ar, const CRuntimeClass* memberClass) {
+  if (ar.IsStoring())
+    CObList::Serialize(ar);
+  else
+    ReadMembers(ar, memberClass, true);
+}
+
+void KObList::ReadMembers(CArchive& ar, const CRuntimeClass* memberClass, bool owned) {
   WORD count;
   ar >> count;
   // Every reference takes at least its two-byte tag.
   if (!ar.CanRead(std::uint64_t(count) * 2)) AfxThrowArchiveException(CArchiveException::endOfFile);
   for (WORD i = 0; i < count; ++i) {
+    const DWORD before = ar.GetIndexCount();
     CObject* member = ar.ReadObject(memberClass);
     if (!member) AfxThrowArchiveException(CArchiveException::badClass);
+    // A new object takes an index; a back-reference takes none.
+    if (owned && ar.GetIndexCount() == before) AfxThrowArchiveException(CArchiveException::badIndex);
     AddTail(member);
   }
 }

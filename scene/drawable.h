@@ -176,8 +176,15 @@ class KObList : public CObList {
   // class, or a null one, is a damaged file (CArchiveException::badClass). Members are appended
   // as they are read, so an owner that deletes its members also frees those of a failed read.
   void SerializeOf(CArchive& ar, const CRuntimeClass* memberClass);
+  // The same record for a list that owns its members: each must also be an object new to the
+  // stream. A back-reference names an object that already has an owner (this list, or another
+  // list of the stream), which would then be freed twice; it is refused (badIndex) before it
+  // is appended, so a read that fails later leaves only members this list alone owns.
+  void SerializeOwned(CArchive& ar, const CRuntimeClass* memberClass);
 
  private:
+  void ReadMembers(CArchive& ar, const CRuntimeClass* memberClass, bool owned);
+
   int m_selectedCount = 0;
   BOOL m_keepOrder = FALSE;
 };

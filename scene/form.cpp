@@ -347,11 +347,8 @@ bool KObject::ReadLayers(CArchive& ar) {
   ar >> count;
   // Every reference takes at least its two-byte tag.
   if (!ar.CanRead(std::uint64_t(count) * 2)) AfxThrowArchiveException(CArchiveException::endOfFile);
-  std::unordered_set<const CObject*> polygons;
-  for (POSITION pos = m_layers.GetHeadPosition(); pos;) {
-    const KObList& list = As<KLayer>(CObList::GetNext(pos))->GetPolygons();
-    for (POSITION q = list.GetHeadPosition(); q;) polygons.insert(CObList::GetNext(q));
-  }
+  // Each layer's polygons are new objects of its own (a layer refuses a back-reference), so no
+  // polygon can have two owners.
   bool consistent = true;
   for (WORD i = 0; i < count; ++i) {
     const DWORD before = ar.GetIndexCount();
@@ -362,17 +359,7 @@ bool KObject::ReadLayers(CArchive& ar) {
       consistent = false;
       continue;
     }
-    auto* layer = static_cast<KLayer*>(member);
-    m_layers.AddTail(layer);
-    // A polygon belongs to one layer; a second reference to it would be freed twice.
-    KObList& list = layer->GetPolygons();
-    for (POSITION q = list.GetHeadPosition(); q;) {
-      POSITION at = q;
-      if (!polygons.insert(CObList::GetNext(q)).second) {
-        list.RemoveAt(at);
-        consistent = false;
-      }
-    }
+    m_layers.AddTail(member);
   }
   return consistent;
 }

@@ -1,8 +1,6 @@
 // KLayer: its record, its polygons' geometry and drawing, its material link and its properties data.
 #include "scene/layer.h"
 
-#include <unordered_set>
-
 #include "platform/core/archive.h"
 #include "scene/filename.h"
 
@@ -29,7 +27,7 @@ void KLayer::Serialize(CArchive& ar) {
     ar << m_name;
     KAxis::Serialize(ar);
     KDrawable::Serialize(ar);
-    m_polygons.SerializeOf(ar, RUNTIME_CLASS(KPolygon));
+    m_polygons.SerializeOwned(ar, RUNTIME_CLASS(KPolygon));
     m_materialLink.Serialize(ar);
   } else {
     WORD version;
@@ -42,20 +40,9 @@ void KLayer::Serialize(CArchive& ar) {
     // created belong to nobody yet and are freed here when the read fails.
     KPointLoadScope created;
     try {
-      m_polygons.SerializeOf(ar, RUNTIME_CLASS(KPolygon));
-      // The layer owns its polygons: one named twice (a back-reference in a damaged
-      // stream) would be freed twice, so the repeat is dropped and the read refused.
-      std::unordered_set<CObject*> seen;
-      bool repeated = false;
-      for (POSITION pos = m_polygons.GetHeadPosition(); pos;) {
-        POSITION at = pos;
-        CObject* member = CObList::GetNext(pos);
-        if (!seen.insert(member).second) {
-          m_polygons.RemoveAt(at);
-          repeated = true;
-        }
-      }
-      if (repeated) AfxThrowArchiveException(CArchiveException::badIndex);
+      // The layer owns its polygons: a back-reference (a polygon named twice, or one of
+      // another layer) is refused as it is met, before the list holds it.
+      m_polygons.SerializeOwned(ar, RUNTIME_CLASS(KPolygon));
       m_materialLink.Serialize(ar);
     } catch (...) {
       created.DeleteAll();

@@ -63,7 +63,8 @@ void KPolygon::LoadPoints(CArchive& ar) {
     }
   } catch (...) {
     for (KPoint* point : created) {
-      if (POSITION pos = m_points.Find(point)) m_points.RemoveAt(pos);
+      // A corner may name a new point again: every place it holds goes.
+      while (POSITION pos = m_points.Find(point)) m_points.RemoveAt(pos);
       delete point;
     }
     throw;

@@ -303,10 +303,16 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected) {
   // A wrong class is refused before its data is read: its record would be misread anyway.
   if (expected && !cls->IsDerivedFrom(expected))
     AfxThrowArchiveException(CArchiveException::badClass, m_file->GetFilePath());
+  if (m_loadDepth >= kMaxLoadDepth) AfxThrowArchiveException(CArchiveException::badIndex, m_file->GetFilePath());
   std::unique_ptr<CObject> obj(cls->CreateObject());
   TakeIndex();
   std::size_t slot = m_loadArray.size();
   m_loadArray.push_back({nullptr, obj.get()});
+  struct Nesting {
+    int& depth;
+    explicit Nesting(int& d) : depth(++d) {}
+    ~Nesting() { --depth; }
+  } nesting(m_loadDepth);
   obj->Serialize(*this);  // on failure the new object is freed; nothing else owns it yet
   m_loadArray[slot].obj = obj.get();
   return obj.release();

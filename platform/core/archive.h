@@ -20,6 +20,10 @@ class CArchive {
   static constexpr WORD kClassTag = 0x8000;
   // Largest index that may be given: classes and objects share one index space from 1.
   static constexpr DWORD kMaxIndex = 0x7FFE;
+  // Deepest nesting of object records being read (an object written in full inside the record
+  // of another): far beyond what any real file holds, and shallow enough that the reading
+  // recursion stays well inside a thread's stack. Deeper nesting is a bad index.
+  static constexpr int kMaxLoadDepth = 256;
 
   CArchive(CFile* file, UINT mode, int bufSize = 4096);
   CArchive(const CArchive&) = delete;
@@ -99,6 +103,7 @@ class CArchive {
   std::size_t m_bufEnd = 0;  // loading: bytes valid in the buffer
 
   DWORD m_nextIndex = 1;
+  int m_loadDepth = 0;  // object records being read, one inside the other
   // Storing: identity to index for objects and classes. Loading: index to entry.
   std::unordered_map<const void*, DWORD> m_storeMap;
   struct LoadEntry {

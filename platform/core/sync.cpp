@@ -1,8 +1,8 @@
 // Events, worker threads and their owner.
 #include "platform/core/sync.h"
 
+#include <algorithm>
 #include <chrono>
-#include <system_error>
 
 void CEvent::SetEvent() {
   // Notified under the lock: a waiter that passes may destroy the event at once (a worker
@@ -33,29 +33,53 @@ BOOL CEvent::Lock(DWORD milliseconds) {
 }
 
 BOOL CWorkerThread::Start(std::function<void()> procedure) {
-  if (m_thread.joinable()) return FALSE;
-  m_finished.store(false);
-  try {
-    m_thread = std::thread([this, proc = std::move(procedure)] {
-      proc();
-      m_finished.store(true);
-    });
-  } catch (const std::system_error&) {
+  if (m_joinable) return FALSE;
+  m_finished->store(false);
+  m_procedure = std::move(procedure);
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return FALSE;
+  // The process default, raised to the minimum when it is smaller.
+  std::size_t stack = 0;
+  pthread_attr_t defaults;
+  if (pthread_getattr_default_np(&defaults) == 0) {
+    pthread_attr_getstacksize(&defaults, &stack);
+    pthread_attr_destroy(&defaults);
+  }
+  int rc = pthread_attr_setstacksize(&attr, std::max(stack, kMinStackSize));
+  if (rc == 0) rc = pthread_create(&m_thread, &attr, &CWorkerThread::Run, this);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    m_procedure = nullptr;
     return FALSE;
   }
+  m_joinable = true;
   return TRUE;
 }
 
+void* CWorkerThread::Run(void* self) {
+  auto* worker = static_cast<CWorkerThread*>(self);
+  // The procedure may end this object (a worker that deletes its own): nothing of the object
+  // is touched once it runs.
+  std::function<void()> procedure = std::move(worker->m_procedure);
+  std::shared_ptr<std::atomic<bool>> finished = worker->m_finished;
+  procedure();
+  finished->store(true);
+  return nullptr;
+}
+
+bool CWorkerThread::IsCurrentThread() const { return m_joinable && pthread_equal(m_thread, pthread_self()) != 0; }
+
 CWorkerThread::~CWorkerThread() {
-  if (m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id())
-    m_thread.detach();
+  if (IsCurrentThread())
+    pthread_detach(m_thread);
   else
     Join();
 }
 
 void CWorkerThread::Join() {
-  if (!m_thread.joinable() || m_thread.get_id() == std::this_thread::get_id()) return;
-  m_thread.join();
+  if (!m_joinable || IsCurrentThread()) return;
+  pthread_join(m_thread, nullptr);
+  m_joinable = false;
 }
 
 CWorkerThread* CWorkerThreadList::Start(std::function<void()> procedure) {

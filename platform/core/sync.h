@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include <pthread.h>
+
 #include "platform/core/types.h"
 
 constexpr DWORD INFINITE = 0xFFFFFFFF;
@@ -37,9 +39,13 @@ class CEvent {
 };
 
 // One worker thread. Start runs the procedure on a new thread; the object joins it on
-// destruction, so a thread never outlives its owner.
+// destruction, so a thread never outlives its owner. Its stack is never smaller than
+// kMinStackSize, whatever default the process got (a low "ulimit -s" becomes the default of
+// every new thread): a render recurses as deep as the tracer's and the file readers' limits.
 class CWorkerThread {
  public:
+  static constexpr std::size_t kMinStackSize = std::size_t(8) << 20;
+
   CWorkerThread() = default;
   // Joins the thread; a worker that ends its own object is detached instead.
   ~CWorkerThread();
@@ -49,16 +55,21 @@ class CWorkerThread {
   // FALSE when a thread was already started (or the system refused a new one).
   BOOL Start(std::function<void()> procedure);
   // TRUE once the procedure has returned (the thread may still need joining).
-  BOOL IsFinished() const { return m_finished.load() ? TRUE : FALSE; }
-  BOOL IsStarted() const { return m_thread.joinable() ? TRUE : FALSE; }
+  BOOL IsFinished() const { return m_finished->load() ? TRUE : FALSE; }
+  BOOL IsStarted() const { return m_joinable ? TRUE : FALSE; }
   // Waits for the procedure to return; does nothing when called on the thread itself or
   // when no thread runs.
   void Join();
-  std::thread::id GetThreadId() const { return m_thread.get_id(); }
 
  private:
-  std::thread m_thread;
-  std::atomic<bool> m_finished{false};
+  static void* Run(void* self);
+  bool IsCurrentThread() const;
+
+  pthread_t m_thread{};
+  bool m_joinable = false;
+  std::function<void()> m_procedure;
+  // Shared with the thread, which sets it after the procedure even when that ended this object.
+  std::shared_ptr<std::atomic<bool>> m_finished = std::make_shared<std::atomic<bool>>(false);
 };
 
 // The owner of every worker the program starts (render jobs): threads whose procedure has

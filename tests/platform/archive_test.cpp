@@ -264,6 +264,68 @@ TEST(Archive, DamagedStreamsFailWithTheirCause) {
   }
 }
 
+TEST(Archive, ObjectsNestedBeyondAnyRealFileAreRefused) {
+  // A chain of nodes each written in full inside the one before it: "TNode" takes index 1,
+  // every node the next. The stream ends with a null reference after the deepest node.
+  auto chain = [](std::size_t depth) {
+    std::vector<BYTE> b = Bytes({0xFF, 0xFF, 0x00, 0x00, 0x05, 0x00, 'T', 'N', 'o', 'd', 'e', 0x01, 0x00});
+    for (std::size_t i = 1; i < depth; ++i) b.insert(b.end(), {0x01, 0x80, BYTE(i + 1), 0x00});
+    b.insert(b.end(), {0x00, 0x00});
+    return b;
+  };
+  auto read = [](const std::vector<BYTE>& bytes) -> std::size_t {
+    std::size_t length = 0;
+    Load(bytes, [&](CArchive& ar) {
+      TNode* node = ReadObjectOf<TNode>(ar);
+      while (node) {
+        ++length;
+        TNode* next = node->next;
+        delete node;
+        node = next;
+      }
+    });
+    return length;
+  };
+  // 256 records inside one another read as written.
+  EXPECT_EQ(read(chain(256)), 256u);
+  // One more level, or thousands (which would exhaust the stack), is a damaged file, and the
+  // nodes read so far are freed (a leak checker sees any left).
+  for (std::size_t depth : {257u, 20000u}) {
+    int cause = -1;
+    try {
+      read(chain(depth));
+    } catch (const CArchiveException& e) {
+      cause = e.m_cause;
+    }
+    EXPECT_EQ(cause, CArchiveException::badIndex) << "depth " << depth;
+  }
+  // The depth is that of nesting, not of how many objects the stream holds: 100 chains 200
+  // deep each, one after the other, read whole.
+  std::vector<BYTE> many = Bytes({100, 0x00});
+  {
+    std::vector<BYTE> first = chain(200);
+    many.insert(many.end(), first.begin(), first.end());
+    for (int k = 1; k < 100; ++k) {
+      for (int i = 0; i < 200; ++i) many.insert(many.end(), {0x01, 0x80, 0x07, 0x00});
+      many.insert(many.end(), {0x00, 0x00});
+    }
+  }
+  std::size_t nodes = 0;
+  Load(many, [&](CArchive& ar) {
+    WORD count = 0;
+    ar >> count;
+    for (WORD k = 0; k < count; ++k) {
+      for (TNode* node = ReadObjectOf<TNode>(ar); node;) {
+        ++nodes;
+        TNode* next = node->next;
+        delete node;
+        node = next;
+      }
+    }
+  });
+  EXPECT_EQ(nodes, 20000u);
+}
+
 TEST(Archive, HugeCountsAndLengthsAreRefusedBeforeAllocation) {
   // A list claiming 65,535 members and a string claiming 4 GB, in streams of a few bytes.
   EXPECT_THROW(Load(Bytes({0xFF, 0xFF, 0x00}), [](CArchive& ar) { CObList l; l.Serialize(ar); }),

@@ -1,6 +1,8 @@
 // Events (manual- and auto-reset), worker threads and their owner list.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -80,6 +82,49 @@ TEST(WorkerThread, RunsOnceAndIsJoinedByItsOwner) {
     });
   }
   EXPECT_TRUE(done.load());
+}
+
+// The stack of a worker's thread, as the system reports it from inside that thread.
+std::size_t WorkerStackSize() {
+  std::size_t size = 0;
+  CWorkerThread worker;
+  EXPECT_TRUE(worker.Start([&] {
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
+    pthread_attr_getstacksize(&attr, &size);
+    pthread_attr_destroy(&attr);
+  }));
+  worker.Join();
+  return size;
+}
+
+TEST(WorkerThread, StackHoldsTheDeepestRecursionWhateverTheSystemDefault) {
+  // A render worker recurses as deep as the tracer and the file readers allow; a small default
+  // thread stack (a low "ulimit -s", which new threads inherit) must not become the workers'.
+  constexpr std::size_t kNeeded = std::size_t(8) << 20;
+  pthread_attr_t saved;
+  ASSERT_EQ(pthread_getattr_default_np(&saved), 0);
+  pthread_attr_t small;
+  pthread_attr_init(&small);
+  ASSERT_EQ(pthread_attr_setstacksize(&small, std::size_t(256) << 10), 0);
+  ASSERT_EQ(pthread_setattr_default_np(&small), 0);
+  const std::size_t underSmallDefault = WorkerStackSize();
+  ASSERT_EQ(pthread_setattr_default_np(&saved), 0);
+  pthread_attr_destroy(&small);
+  pthread_attr_destroy(&saved);
+  EXPECT_GE(underSmallDefault, kNeeded);
+
+  // A larger default is kept.
+  pthread_attr_t large;
+  ASSERT_EQ(pthread_getattr_default_np(&saved), 0);
+  pthread_attr_init(&large);
+  ASSERT_EQ(pthread_attr_setstacksize(&large, std::size_t(24) << 20), 0);
+  ASSERT_EQ(pthread_setattr_default_np(&large), 0);
+  const std::size_t underLargeDefault = WorkerStackSize();
+  ASSERT_EQ(pthread_setattr_default_np(&saved), 0);
+  pthread_attr_destroy(&large);
+  pthread_attr_destroy(&saved);
+  EXPECT_GE(underLargeDefault, std::size_t(24) << 20);
 }
 
 TEST(WorkerThreadList, JoinsFinishedWorkersAndKeepsRunningOnes) {

@@ -90,7 +90,7 @@ void CheckOpen(ScopedMessageBoxAnswerer& answerer, const std::string& path, cons
   const std::vector<CString> texts = answerer.Texts();
   // A NUL put into a stored file name (a form file's) names no file that can be written: the
   // save is refused with the file error, and the copy on disk stays as it was.
-  if (!saved && what.ends_with(" = 0") && texts.size() == 1 &&
+  if (!saved && (what.ends_with(" = 0") || what.ends_with(" (a NUL)")) && texts.size() == 1 &&
       StartsWith(texts[0], "An unexpected error occurred while writing "))
     return;
   EXPECT_TRUE(saved && texts.empty()) << what << ": saving again failed or showed \""
@@ -220,6 +220,58 @@ TEST(DamagedFiles, FormFileOfAWorkspace) {
     }, kWorkspacePositions);
     WriteAll(folder / name, original);
   }
+}
+
+// Object references anywhere: a word of the file replaced by a back-reference to an index the
+// stream has given, by the tag of a class already seen, or by a null reference. Such a file
+// names objects twice or in the wrong place; each object must still have one owner.
+constexpr unsigned kReferenceWords[] = {0x0000, 0x0002, 0x0004, 0x0006, 0x0007, 0x0009, 0x000C,
+                                        0x8001, 0x8003, 0x8005, 0x8008};
+
+void ForEachReference(const Bytes& good, std::size_t positions,
+                      const std::function<void(const std::string&, const Bytes&)>& f) {
+  const std::size_t stride = std::max<std::size_t>(1, good.size() / positions);
+  for (std::size_t at = 0; at + 1 < good.size() && !Failed(); at += stride) {
+    for (unsigned word : kReferenceWords) {
+      Bytes bad = good;
+      bad[at] = char(word & 0xFF);
+      bad[at + 1] = char(word >> 8);
+      if (bad == good) continue;
+      const bool nul = (bad[at] == '\0' && good[at] != '\0') || (bad[at + 1] == '\0' && good[at + 1] != '\0');
+      f("word " + std::to_string(at) + " = " + std::to_string(word) + (nul ? " (a NUL)" : ""), bad);
+    }
+  }
+}
+
+TEST(DamagedFiles, ReferencesNamingOtherObjects) {
+  DataFolder folder;
+  ScopedMessageBoxAnswerer answerer(IDOK);
+  const WorkspaceFiles good = MakeWorkspace(folder);
+  // A form file on its own: refused with its message and left empty, or read whole, in which
+  // case it writes and reads back as what was read.
+  ForEachReference(good.box, 200, [&](const std::string& what, const Bytes& bytes) {
+    WriteAll(folder / "REF.FRM", bytes);
+    answerer.Clear();
+    KObject form;
+    if (!form.ReadFormFile("REF.FRM")) {
+      EXPECT_EQ(answerer.Texts().size(), 1u) << what;
+      EXPECT_TRUE(form.GetPoints().IsEmpty() && form.GetLayers().IsEmpty()) << what;
+      return;
+    }
+    EXPECT_TRUE(answerer.Texts().empty()) << what;
+    form.WriteFormFile("AGAIN.FRM");
+    KObject again;
+    ASSERT_TRUE(again.ReadFormFile("AGAIN.FRM")) << what;
+    EXPECT_EQ(again.GetPoints().GetCount(), form.GetPoints().GetCount()) << what;
+    EXPECT_EQ(again.GetLayers().GetCount(), form.GetLayers().GetCount()) << what;
+  });
+  // The workspace itself (views' cameras, roots, masters inside clones).
+  ForEachReference(good.workspace, 60, [&](const std::string& what, const Bytes& bytes) {
+    WriteAll(folder / "BAD.WSP", bytes);
+    CheckOpen<CPrismalDoc>(answerer, "BAD.WSP", "RESAVE.WSP", what, WorkspaceMessage, ExpectEmptyWorkspace);
+    WriteAll(folder / "BOX.FRM", good.box);
+    WriteAll(folder / "MASTER.FRM", good.master);
+  });
 }
 
 // Saving a workspace whose form file could not be read keeps that file as it was while the

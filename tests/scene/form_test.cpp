@@ -398,6 +398,59 @@ TEST_F(FormFileTest, DamagedFormFilesLeaveTheFormEmptyWithoutLeakingOrDoubleOwni
   EXPECT_TRUE(refused.GetPoints().IsEmpty());
 }
 
+TEST_F(FormFileTest, ALayerNamingAPolygonOfAnotherLayerIsRefusedBeforeItOwnsIt) {
+  // Two layers; the second's polygon list names the first layer's polygon (index 4) by
+  // back-reference. Whatever follows (the stream cut there, a new polygon, or the rest of a
+  // good file), that polygon has one owner, and the form is left empty with the message.
+  auto head = [] {
+    Bytes b;
+    b.W(1).W(1).W(1).B(0).B(0).W(2);
+    b.NewClass("KLayer").W(1).Str("Layer");  // class 1, layer 2
+    b.W(1).W(1).V(0, 0, 0).V(0, 0, 0).V(1, 1, 1).V(0, 0, 0).V(0, 0, 0).V(1, 1, 1).W(1);
+    b.W(1).NewClass("KPolygon").W(1).W(1);  // class 3, polygon 4
+    b.W(3).NewClass("KPoint").W(1).W(1).V(0, 0, 0);  // class 5, points 6, 7, 8
+    b.W(0x8005).W(1).W(1).V(1, 0, 0).W(0x8005).W(1).W(1).V(1, 1, 0);
+    b.Str("MATERIAL.MAT");
+    b.W(0x8001).W(1).Str("Second");  // layer 9
+    b.W(1).W(1).V(0, 0, 0).V(0, 0, 0).V(1, 1, 1).V(0, 0, 0).V(0, 0, 0).V(1, 1, 1).W(1);
+    return b;
+  };
+  Bytes cut = head();
+  cut.W(2).W(4);
+  Bytes thenNew = head();
+  thenNew.W(2).W(4).W(0x8003).W(1).W(1).W(3).W(6).W(7).W(8).Str("MATERIAL.MAT");
+  Bytes whole = head();
+  whole.W(1).W(4).Str("MATERIAL.MAT").W(3).W(6).W(7).W(8).W(0);
+  Bytes last = head();  // the back-reference after a polygon of the layer's own
+  last.W(2).W(0x8003).W(1).W(1).W(3).W(6).W(7).W(8).W(4);
+  int i = 0;
+  for (const Bytes* damaged : {&cut, &thenNew, &whole, &last}) {
+    WriteBytes(Store("SHARED.FRM"), damaged->s);
+    ScopedMessageBoxAnswerer answerer;
+    KObject back;
+    EXPECT_FALSE(back.ReadFormFile(StoreC("SHARED.FRM"))) << "case " << i;
+    EXPECT_EQ(answerer.Texts(),
+              std::vector<CString>{"Unable to load the external form object " + StoreC("SHARED.FRM") + "."})
+        << "case " << i;
+    EXPECT_TRUE(back.GetPoints().IsEmpty()) << "case " << i;
+    EXPECT_TRUE(back.GetLayers().IsEmpty()) << "case " << i;
+    ++i;
+  }
+  // The same file with the second layer holding a polygon of its own reads whole.
+  Bytes good = head();
+  good.W(1).W(0x8003).W(1).W(1).W(3).W(8).W(7).W(6).Str("MATERIAL.MAT").W(3).W(6).W(7).W(8).W(0);
+  WriteBytes(Store("GOOD.FRM"), good.s);
+  ScopedMessageBoxAnswerer answerer;
+  KObject back;
+  ASSERT_TRUE(back.ReadFormFile(StoreC("GOOD.FRM")));
+  EXPECT_TRUE(answerer.Texts().empty());
+  ASSERT_EQ(back.GetLayers().GetCount(), 2);
+  EXPECT_EQ(LayerAt(back, 1)->GetName(), "Second");
+  ASSERT_EQ(LayerAt(back, 1)->GetPolygons().GetCount(), 1);
+  EXPECT_NE(PolygonAt(*LayerAt(back, 1), 0), PolygonAt(*LayerAt(back, 0), 0));
+  EXPECT_EQ(PolygonAt(*LayerAt(back, 1), 0)->GetPoints().GetHead(), back.GetPoints().GetTail());
+}
+
 TEST(Form, CloneCopiesTheRecordAndGeometryWithTheSameMaster) {
   KObject master, form;
   master.AddDisk(1, 3, FALSE);

@@ -185,11 +185,32 @@ TEST(LayerRecord, DamagedRecordsAreRefusedAndFreed) {
                           .Word(4)
                           .String("MATERIAL.MAT")
                           .b;
+  // The same repeat followed by damage, so that the read fails part-way with the repeat
+  // already met: a cut after it, and a member of another class after it.
+  auto polygonTwiceThenCut = Bytes()
+                                 .NewClass("KLayer").Word(1).String("Layer")
+                                 .Word(1).Word(1).Vector(0, 0, 0).Vector(0, 0, 0).Vector(1, 1, 1)
+                                 .Vector(0, 0, 0).Vector(0, 0, 0).Vector(50, 50, 50)
+                                 .Word(1)
+                                 .Word(3)
+                                 .NewClass("KPolygon").Word(1).Word(1)
+                                 .Word(3)
+                                 .NewClass("KPoint").Word(1).Word(1).Vector(0, 0, 0)
+                                 .Word(0x8005).Word(1).Word(1).Vector(1, 0, 0)
+                                 .Word(0x8005).Word(1).Word(1).Vector(1, 1, 0)
+                                 .Word(4)
+                                 .b;
+  auto polygonTwiceThenAPoint = Bytes().Append(Bytes{polygonTwiceThenCut})
+                                    .Word(0x8005).Word(1).Word(1).Vector(2, 2, 2)
+                                    .String("MATERIAL.MAT")
+                                    .b;
   struct Case {
     const std::vector<BYTE>* bytes;
     int cause;
   } cases[] = {
       {&polygonTwice, CArchiveException::badIndex},
+      {&polygonTwiceThenCut, CArchiveException::badIndex},
+      {&polygonTwiceThenAPoint, CArchiveException::badIndex},
       {&truncated, CArchiveException::endOfFile},
       {&cutInPoints, CArchiveException::endOfFile},
       {&pointForPolygon, CArchiveException::badClass},

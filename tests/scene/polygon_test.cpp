@@ -589,6 +589,25 @@ TEST(PolygonRecord, PointsMadeByAGoodRecordGoToTheLoadScope) {
   scope.DeleteAll();
 }
 
+TEST(PolygonRecord, AFailedRecordKeepsNoPointItFreed) {
+  // A new point, a corner naming it again, then the stream ends: the point the record made is
+  // freed, and the polygon holds it in neither place (a sanitizer build sees a use of it).
+  const auto bytes = Bytes()
+                         .Word(1).Word(1).Word(3)
+                         .NewClass("KPoint").Word(1).Word(1).Vector(1, 0, 0)
+                         .Word(2)
+                         .b;
+  KPoint kept(5, 5, 5);
+  KPolygon p;
+  p.AddPoint(&kept);
+  KPointLoadScope scope;
+  EXPECT_EQ(LoadFailure(bytes, [&](CArchive& ar) { p.Serialize(ar); }), CArchiveException::endOfFile);
+  EXPECT_TRUE(scope.GetPoints().empty());
+  ASSERT_EQ(p.GetPointCount(), 1);
+  EXPECT_EQ(p.GetPoints().GetHead(), &kept);
+  p.UpdateGeometry();
+}
+
 // ---- Properties ----
 
 TEST(PolygonProperties, SheetShowsThePointCount) {

@@ -622,6 +622,59 @@ TEST(Workspace, MasterThatIsItselfACloneComesAlongAndIsFreedOnFailure) {
   }
 }
 
+TEST(Workspace, MastersNestedBeyondAnyRealWorkspaceAreRefused) {
+  // A clone whose master is written in full inside its record, that master's own master
+  // inside that, and so on: forms 1 to n, each the clone of the next, all naming one form file.
+  DataFolder folder;
+  ScopedMessageBoxAnswerer answerer(IDOK);
+  {
+    KObject shape;
+    shape.AddDisk(2, 5, FALSE);
+    shape.WriteFormFile("F.FRM");
+  }
+  auto nested = [](std::size_t n) {
+    Bytes b;
+    b.Word(1).String("Deep").String("").Word(0).Word(1);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i == 0)
+        b.NewClass("KObject");  // class 1, forms 2, 3, ...
+      else
+        b.Word(0x8001);
+      b.Word(1).String("F.FRM").Word(1).Word(1);
+      b.Vector(0, 0, 0).Vector(0, 0, 0).Vector(1, 1, 1).Vector(double(i), 0, 0).Vector(0, 0, 0).Vector(1, 1, 1);
+    }
+    b.Word(0);  // the deepest form has no master
+    for (std::size_t i = n; i-- > 0;) b.Word(i > 0 ? 1 : 0).Byte(0).String("Form " + std::to_string(i));
+    b.String("RENDER.RDR").String("ENVIRONM.ENV");
+    return b.b;
+  };
+  // 256 records inside one another: every form opens, listed after the first in the order
+  // its clone names it.
+  WriteFile(folder / "DEEP.WSP", nested(256));
+  {
+    CPrismalDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument("DEEP.WSP"));
+    EXPECT_TRUE(answerer.Texts().empty());
+    const std::vector<KObject*> forms = Members<KObject>(doc.m_objects);
+    ASSERT_EQ(forms.size(), 256u);
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+      EXPECT_EQ(forms[i]->GetName(), ("Form " + std::to_string(i)).c_str()) << i;
+      EXPECT_EQ(forms[i]->GetMaster(), i + 1 < forms.size() ? forms[i + 1] : nullptr) << i;
+      EXPECT_EQ(forms[i]->GetPoints().GetCount(), 5) << i;
+    }
+  }
+  // One more, or the 20,000 of a hostile file of 3 MB (which would exhaust the stack), is a
+  // damaged file; a leak checker sees that every form read before the refusal is freed.
+  for (std::size_t n : {257u, 20000u}) {
+    WriteFile(folder / "DEEP.WSP", nested(n));
+    answerer.Clear();
+    CPrismalDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument("DEEP.WSP")) << n;
+    EXPECT_EQ(answerer.Texts(), std::vector<CString>{"Unexpected file format."}) << n;
+    EXPECT_TRUE(doc.m_objects.IsEmpty()) << n;
+  }
+}
+
 TEST(Workspace, CosineFalloffUsesTheProgramsPi) {
   // 3.14159265359 rather than pi to full precision: at these distances the two differ by
   // hundreds of units in the last place.
