@@ -104,7 +104,7 @@ void CPrismalDoc::OnCloseDocument() {
   m_closing = TRUE;
   if (m_windows) m_windows->CloseFrames();
   m_views.clear();
-  DeleteContents();
+  CDocument::OnCloseDocument();
 }
 
 // ---- The workspace file ----

@@ -66,8 +66,8 @@ class CPrismalDoc : public CDocument {
   // read before the failure passes on.
   void Serialize(CArchive& ar) override;
   // Detaches the object bar, sets the closing flag and closes every window; the records go
-  // with their views.
-  virtual void OnCloseDocument();
+  // with their views. Then the document's own closing.
+  void OnCloseDocument() override;
 
   // A new workspace's four views: the frames up to four (three more with windows), the view
   // types 1 to 4 in view-list order, each tiled into its quarter, then reset.
