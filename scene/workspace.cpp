@@ -16,7 +16,7 @@ IMPLEMENT_DYNCREATE(CPrismalDoc, CDocument)
 
 CPrismalDoc::CPrismalDoc() {
   // The commands' SetMode(2) has nothing to leave or settle in a new document: the mode is all.
-  m_editMode = 2;
+  m_editMode = kModeAdd;
 }
 
 CPrismalDoc::~CPrismalDoc() {
