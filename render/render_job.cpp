@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/core/display.h"
 #include "platform/core/keyboard.h"
 
 void KRenderJob::Notify(UINT message, WPARAM wParam, LPARAM lParam) {

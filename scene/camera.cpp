@@ -3,17 +3,12 @@
 
 #include "platform/core/archive.h"
 #include "platform/core/dc.h"
+#include "platform/core/edit_hook.h"
 #include "platform/core/numeric.h"
 #include "scene/boundingbox.h"
 #include "scene/viewtran.h"
 
 IMPLEMENT_SERIAL(KCamera, KRoot, 0)
-
-namespace {
-KCamera::PropertiesSheet g_cameraSheet = nullptr;
-}
-
-void KCamera::SetPropertiesSheet(PropertiesSheet sheet) { g_cameraSheet = sheet; }
 
 KCamera::KCamera() {
   m_points.SetKeepOrder(TRUE);
@@ -95,9 +90,8 @@ void KCamera::ExtendBounds(KBoundingBox& box) {
 }
 
 BOOL KCamera::ShowProperties() {
-  if (!g_cameraSheet) return FALSE;
   Properties values = GetProperties();
-  if (!g_cameraSheet(values)) return FALSE;
+  if (!RunEditHook(values)) return FALSE;
   ApplyProperties(values);
   return TRUE;
 }
@@ -112,7 +106,7 @@ void KCamera::PlaceAt(const CVector& position, double size) {
 
 BOOL KCamera::HasSelection(int level) const { return HasSelectionAsWhole(level); }
 
-BOOL KCamera::CanPaste(int level, int /*clipboardKind*/) const { return level == 0; }
+BOOL KCamera::CanPaste(int level, int /*clipboardKind*/) const { return level == kLevelRoot; }
 
 BOOL KCamera::SerializeClipboard(int /*level*/, CArchive& ar, int& clipboardKind) {
   return SerializeClipboardAsWhole(ar, clipboardKind);

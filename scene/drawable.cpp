@@ -5,6 +5,7 @@
 
 #include "platform/core/archive.h"
 #include "platform/core/dc.h"
+#include "platform/core/edit_hook.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/file.h"
 #include "platform/core/numeric.h"
@@ -31,14 +32,14 @@ void KDrawable::Serialize(CArchive& ar) {
 }
 
 int KDrawable::ResolveDrawMode(int mode) {
-  if (mode == 10) mode = m_lastDrawMode;
-  if (mode != 7) m_lastDrawMode = BYTE(mode);
+  if (mode == kDrawRecorded) mode = m_lastDrawMode;
+  if (mode != kDrawUnrecorded) m_lastDrawMode = BYTE(mode);
   return mode;
 }
 
 int KDrawable::ResolveMarkerMode(int mode) {
-  if (mode == 10) mode = m_lastMarkerMode;
-  if (mode != 7) m_lastMarkerMode = BYTE(mode);
+  if (mode == kDrawRecorded) mode = m_lastMarkerMode;
+  if (mode != kDrawUnrecorded) m_lastMarkerMode = BYTE(mode);
   return mode;
 }
 
@@ -316,26 +317,11 @@ void RegisterDrawableClasses() {
   CRuntimeClass::Register(RUNTIME_CLASS(KDrawable));
   CRuntimeClass::Register(RUNTIME_CLASS(KRoot));
   CRuntimeClass::Register(RUNTIME_CLASS(KObList));
-  RegisterPointClasses();
-  RegisterPolygonClasses();
-  RegisterLayerClasses();
 }
 
 // ---- Information sheets ----
 
-namespace {
-KInfoSheetRunner& InfoSheetRunner() {
-  static KInfoSheetRunner runner;
-  return runner;
-}
-}  // namespace
-
-KInfoSheetRunner SetInfoSheetRunner(KInfoSheetRunner run) {
-  KInfoSheetRunner old = std::move(InfoSheetRunner());
-  InfoSheetRunner() = std::move(run);
-  return old;
-}
-
 void RunInfoSheet(const KInfoSheet& sheet) {
-  if (InfoSheetRunner()) InfoSheetRunner()(sheet);
+  KInfoSheet shown = sheet;
+  RunEditHook(shown);
 }

@@ -1,10 +1,10 @@
 // KDrawable, KRoot and KObList: the contract through which views, commands and the renderer use scene objects.
 #pragma once
-#include <functional>
 #include <vector>
 
 #include "platform/core/cstring.h"
 #include "platform/core/oblist.h"
+#include "scene/editing.h"
 #include "scene/vector.h"
 
 class CArchive;
@@ -145,7 +145,7 @@ class KRoot : public KDrawable {
  protected:
   // Answers of a root that is one element as a whole (a camera, a light): selected only at
   // level 0, pasted only there, its clipboard record (kind 1) its own whole record.
-  BOOL HasSelectionAsWhole(int level) const { return level == 0 && IsSelected(); }
+  BOOL HasSelectionAsWhole(int level) const { return level == kLevelRoot && IsSelected(); }
   BOOL SerializeClipboardAsWhole(CArchive& ar, int& clipboardKind);
 };
 
@@ -196,10 +196,9 @@ struct KInfoSheet {
   int helpContext = 0;
   std::vector<CString> lines;
 };
-using KInfoSheetRunner = std::function<void(const KInfoSheet&)>;
-// Installs the runner (null: sheets are not shown); returns the one installed before.
-KInfoSheetRunner SetInfoSheetRunner(KInfoSheetRunner run);
+// Shows the sheet through the EditHook<KInfoSheet> of the window layer (nothing without one);
+// the sheet changes nothing, so its answer is not used.
 void RunInfoSheet(const KInfoSheet& sheet);
 
-// Registers KDrawable, KRoot, KObList and the element classes KPoint, KPolygon and KLayer.
+// Registers KDrawable, KRoot and KObList (the element classes register in RegisterSceneClasses).
 void RegisterDrawableClasses();

@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "platform/core/edit_hook.h"
 #include "platform/core/file.h"
 #include "platform/core/message_box.h"
 #include "platform/core/path.h"
@@ -34,11 +35,6 @@ DWORD NextSerial() {
     if (serial == 0) AfxThrowMemoryException();  // all 2^32 - 1 identities used up
   } while (!next.compare_exchange_weak(serial, serial + 1));
   return serial;
-}
-
-KFormSheetRunner& SheetRunner() {
-  static KFormSheetRunner runner;
-  return runner;
 }
 
 template <class T>
@@ -182,9 +178,9 @@ KLayer* KObject::GetFirstLayer() const {
 
 KObList* KObject::GetList(int level) {
   switch (level) {
-    case 1: return &m_points;
-    case 2: return &m_layers;
-    case 3:
+    case kLevelPoint: return &m_points;
+    case kLevelLayer: return &m_layers;
+    case kLevelPolygon:
       if (KLayer* first = GetFirstLayer()) return &first->GetPolygons();
       break;
     default: break;
@@ -194,16 +190,16 @@ KObList* KObject::GetList(int level) {
 
 CString KObject::GetLevelName(int level) const {
   switch (level) {
-    case 0: return "Form";
-    case 1: return "Point";
-    case 2: return "Layer";
-    case 3: return "Polygon";
+    case kLevelRoot: return "Form";
+    case kLevelPoint: return "Point";
+    case kLevelLayer: return "Layer";
+    case kLevelPolygon: return "Polygon";
     default: return CString();
   }
 }
 
 CString KObject::GetElementName(int level, KDrawable* element) const {
-  if (level == 0) return m_name;
+  if (level == kLevelRoot) return m_name;
   return element ? element->GetName() : CString();
 }
 
@@ -220,10 +216,10 @@ BOOL KObject::CanEnterLevel(int newLevel, int currentLevel) const {
 
 BOOL KObject::HasSelection(int level) const {
   switch (level) {
-    case 0: return IsSelected();
-    case 1: return m_points.GetSelectedCount() > 0;
-    case 2: return m_layers.GetSelectedCount() > 0;
-    case 3: return GetSelectedPolygon() != nullptr;
+    case kLevelRoot: return IsSelected();
+    case kLevelPoint: return m_points.GetSelectedCount() > 0;
+    case kLevelLayer: return m_layers.GetSelectedCount() > 0;
+    case kLevelPolygon: return GetSelectedPolygon() != nullptr;
     default: return FALSE;
   }
 }
@@ -568,16 +564,8 @@ BOOL KObject::ApplySheet(const KFormSheet& sheet) {
   return changed;
 }
 
-KFormSheetRunner KObject::SetSheetRunner(KFormSheetRunner run) {
-  KFormSheetRunner previous = std::move(SheetRunner());
-  SheetRunner() = std::move(run);
-  return previous;
-}
-
 BOOL KObject::ShowFormProperties(const std::vector<KObject*>& masterChoices) {
-  KFormSheetRunner run = SheetRunner();
-  if (!run) return FALSE;
   KFormSheet sheet = GetSheet(masterChoices);
-  if (!run(sheet)) return FALSE;
+  if (!RunEditHook(sheet)) return FALSE;
   return ApplySheet(sheet);
 }
