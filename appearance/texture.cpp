@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/core/edit_hook.h"
 #include "scene/axis.h"
 
 IMPLEMENT_SERIAL(KTexture, CObject, 0)
@@ -16,7 +17,7 @@ KTexture* CreateTextureByName(const char* className) {
 }
 
 CString KTexture::GetName() const { return CString(); }
-void KTexture::EditProperties() {}
+void KTexture::EditProperties() { RunEditHook<KTexture>(*this, GetRuntimeClass()->m_lpszClassName); }
 void KTexture::PrepareForRender() {}
 void KTexture::EndRender() {}
 BOOL KTexture::ModifiesColor() const { return FALSE; }

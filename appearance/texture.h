@@ -25,7 +25,9 @@ class KTexture : public CObject {
 
   // The text shown for the texture in the material window's list; empty for the base.
   virtual CString GetName() const;
-  // The kind's modal properties dialog (the window layer); the base does nothing.
+  // The kind's modal properties dialog: the EditHook<KTexture> that the window layer installs
+  // under the kind's run-time class name (SetEditHook<KTexture>("KCheckTexture", dialog)); the
+  // dialog copies the fields in, and back only on OK. Nothing happens for a kind without one.
   virtual void EditProperties();
   // After the material is loaded for a render, in list order; and before it is deleted.
   virtual void PrepareForRender();

@@ -3,17 +3,12 @@
 
 #include "platform/core/archive.h"
 #include "platform/core/dc.h"
+#include "platform/core/edit_hook.h"
 #include "platform/core/numeric.h"
 #include "scene/boundingbox.h"
 #include "scene/viewtran.h"
 
 IMPLEMENT_SERIAL(KCamera, KRoot, 0)
-
-namespace {
-KCamera::PropertiesSheet g_cameraSheet = nullptr;
-}
-
-void KCamera::SetPropertiesSheet(PropertiesSheet sheet) { g_cameraSheet = sheet; }
 
 KCamera::KCamera() {
   m_points.SetKeepOrder(TRUE);
@@ -95,9 +90,8 @@ void KCamera::ExtendBounds(KBoundingBox& box) {
 }
 
 BOOL KCamera::ShowProperties() {
-  if (!g_cameraSheet) return FALSE;
   Properties values = GetProperties();
-  if (!g_cameraSheet(values)) return FALSE;
+  if (!RunEditHook(values)) return FALSE;
   ApplyProperties(values);
   return TRUE;
 }

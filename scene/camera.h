@@ -14,10 +14,8 @@ class KCamera : public KRoot {
     double viewPlaneDistance = 10.0;
     double viewPlaneWidth = 10.0;
   };
-  // The modal sheet, installed by the window layer (and by tests): fills in the values and
-  // returns TRUE for OK, FALSE for Cancel. Without one, ShowProperties changes nothing.
-  using PropertiesSheet = BOOL (*)(Properties& values);
-  static void SetPropertiesSheet(PropertiesSheet sheet);
+  // The sheet is the EditHook<KCamera::Properties> of the window layer (and of tests); without
+  // one, ShowProperties changes nothing.
 
   // All three points at the origin (a zero basis until they are placed), named "CAMERAX".
   KCamera();

@@ -5,6 +5,7 @@
 
 #include "platform/core/archive.h"
 #include "platform/core/dc.h"
+#include "platform/core/edit_hook.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/file.h"
 #include "platform/core/numeric.h"
@@ -310,19 +311,7 @@ void RegisterDrawableClasses() {
 
 // ---- Information sheets ----
 
-namespace {
-KInfoSheetRunner& InfoSheetRunner() {
-  static KInfoSheetRunner runner;
-  return runner;
-}
-}  // namespace
-
-KInfoSheetRunner SetInfoSheetRunner(KInfoSheetRunner run) {
-  KInfoSheetRunner old = std::move(InfoSheetRunner());
-  InfoSheetRunner() = std::move(run);
-  return old;
-}
-
 void RunInfoSheet(const KInfoSheet& sheet) {
-  if (InfoSheetRunner()) InfoSheetRunner()(sheet);
+  KInfoSheet shown = sheet;
+  RunEditHook(shown);
 }

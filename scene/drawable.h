@@ -1,6 +1,5 @@
 // KDrawable, KRoot and KObList: the contract through which views, commands and the renderer use scene objects.
 #pragma once
-#include <functional>
 #include <vector>
 
 #include "platform/core/cstring.h"
@@ -189,9 +188,8 @@ struct KInfoSheet {
   int helpContext = 0;
   std::vector<CString> lines;
 };
-using KInfoSheetRunner = std::function<void(const KInfoSheet&)>;
-// Installs the runner (null: sheets are not shown); returns the one installed before.
-KInfoSheetRunner SetInfoSheetRunner(KInfoSheetRunner run);
+// Shows the sheet through the EditHook<KInfoSheet> of the window layer (nothing without one);
+// the sheet changes nothing, so its answer is not used.
 void RunInfoSheet(const KInfoSheet& sheet);
 
 // Registers KDrawable, KRoot, KObList and the element classes KPoint, KPolygon and KLayer.

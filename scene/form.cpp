@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "platform/core/edit_hook.h"
 #include "platform/core/file.h"
 #include "platform/core/message_box.h"
 #include "platform/core/path.h"
@@ -34,11 +35,6 @@ DWORD NextSerial() {
     if (serial == 0) AfxThrowMemoryException();  // all 2^32 - 1 identities used up
   } while (!next.compare_exchange_weak(serial, serial + 1));
   return serial;
-}
-
-KFormSheetRunner& SheetRunner() {
-  static KFormSheetRunner runner;
-  return runner;
 }
 
 template <class T>
@@ -576,16 +572,8 @@ BOOL KObject::ApplySheet(const KFormSheet& sheet) {
   return changed;
 }
 
-KFormSheetRunner KObject::SetSheetRunner(KFormSheetRunner run) {
-  KFormSheetRunner previous = std::move(SheetRunner());
-  SheetRunner() = std::move(run);
-  return previous;
-}
-
 BOOL KObject::ShowFormProperties(const std::vector<KObject*>& masterChoices) {
-  KFormSheetRunner run = SheetRunner();
-  if (!run) return FALSE;
   KFormSheet sheet = GetSheet(masterChoices);
-  if (!run(sheet)) return FALSE;
+  if (!RunEditHook(sheet)) return FALSE;
   return ApplySheet(sheet);
 }

@@ -1,6 +1,5 @@
 // KObject: a form, the workspace's polygon mesh, with its frame, form file, masters and clones, and primitive generators.
 #pragma once
-#include <functional>
 #include <vector>
 
 #include "platform/core/archive.h"
@@ -27,8 +26,7 @@ struct KFormSheet {
   CString externalDescription;
   std::vector<CString> infoLines;
 };
-// Shows the sheet; TRUE when it ended with OK (the sheet then holds the new values).
-using KFormSheetRunner = std::function<BOOL(KFormSheet&)>;
+// Shown by the EditHook<KFormSheet> of the window layer; on OK the sheet holds the new values.
 
 class KObject : public KRoot {
   DECLARE_SERIAL(KObject)
@@ -207,8 +205,6 @@ class KObject : public KRoot {
   KFormSheet GetSheet(const std::vector<KObject*>& masterChoices) const;
   // TRUE when the quick-draw flag changed.
   BOOL ApplySheet(const KFormSheet& sheet);
-  // Installs the window layer's sheet (null: not shown); returns the one installed before.
-  static KFormSheetRunner SetSheetRunner(KFormSheetRunner run);
   // The information page: "File Name", "Points", "Polygons", "Layers", "Is Cloned", each
   // followed by "\t" and its value.
   std::vector<CString> GetInfoLines() const;

@@ -4,16 +4,10 @@
 #include <unordered_set>
 
 #include "platform/core/archive.h"
+#include "platform/core/edit_hook.h"
 #include "scene/filename.h"
 
 IMPLEMENT_SERIAL(KLayer, KDrawable, 0)
-
-namespace {
-KLayerSheetRunner& SheetRunner() {
-  static KLayerSheetRunner runner;
-  return runner;
-}
-}  // namespace
 
 // The layer frame builds its matrices (identity) at once, although it is placed before use.
 KLayer::KLayer() : KAxis(KAxis::LayerFrame{}) {}
@@ -110,16 +104,9 @@ void KLayer::ApplySheet(const KLayerSheet& sheet) {
   SetName(sheet.name);
 }
 
-KLayerSheetRunner KLayer::SetSheetRunner(KLayerSheetRunner run) {
-  KLayerSheetRunner old = std::move(SheetRunner());
-  SheetRunner() = std::move(run);
-  return old;
-}
-
 BOOL KLayer::ShowProperties() {
-  if (!SheetRunner()) return FALSE;
   KLayerSheet sheet = GetSheet();
-  if (SheetRunner()(sheet)) ApplySheet(sheet);
+  if (RunEditHook(sheet)) ApplySheet(sheet);
   return FALSE;
 }
 

@@ -1,6 +1,5 @@
 // KLayer: a group of a form's polygons with its own frame, name and material link.
 #pragma once
-#include <functional>
 #include <vector>
 
 #include "scene/axis.h"
@@ -16,8 +15,8 @@ struct KLayerSheet {
   // The information page's lines.
   std::vector<CString> lines;
 };
-// Shows the sheet; TRUE when it ended with OK (name and materialFile then hold the new values).
-using KLayerSheetRunner = std::function<BOOL(KLayerSheet&)>;
+// Shown by the EditHook<KLayerSheet> of the window layer; on OK name and materialFile hold the
+// new values.
 
 // A layer is a transform frame (the frame its material's textures are evaluated in), but its
 // run-time class names KDrawable as its base: a layer is not IsKindOf(KAxis).
@@ -63,8 +62,6 @@ class KLayer : public KAxis {
   // The sheet's data, and taking its values back (link first, then name).
   KLayerSheet GetSheet() const;
   void ApplySheet(const KLayerSheet& sheet);
-  // Installs the window layer's sheet (null: not shown); returns the one installed before.
-  static KLayerSheetRunner SetSheetRunner(KLayerSheetRunner run);
 
   KObList& GetPolygons() { return m_polygons; }
   const KObList& GetPolygons() const { return m_polygons; }

@@ -2,14 +2,13 @@
 #include "scene/light.h"
 
 #include "platform/core/archive.h"
+#include "platform/core/edit_hook.h"
 #include "scene/camera.h"
 #include "scene/viewtran.h"
 
 IMPLEMENT_SERIAL(KLight, KRoot, 0)
 
 namespace {
-KLight::PropertiesSheet g_lightSheet = nullptr;
-
 // Six spokes, each from 8 to 3 units out along one axis direction.
 const double kGlyph[KLight::kGlyphPointCount][3] = {
     {0, 0, 8}, {0, 0, 3}, {0, 8, 0},  {0, 3, 0},  {0, 0, -8}, {0, 0, -3},
@@ -17,7 +16,6 @@ const double kGlyph[KLight::kGlyphPointCount][3] = {
 };
 }  // namespace
 
-void KLight::SetPropertiesSheet(PropertiesSheet sheet) { g_lightSheet = sheet; }
 
 KLight::KLight() {
   m_points.SetKeepOrder(TRUE);
@@ -66,9 +64,8 @@ void KLight::Draw(KViewTran& view, CDC& dc, int mode, int /*context*/) {
 int KLight::Select(BOOL select) { return m_points.Select(&m_center, select); }
 
 BOOL KLight::ShowProperties() {
-  if (!g_lightSheet) return FALSE;
   Properties values = GetProperties();
-  if (g_lightSheet(values)) ApplyProperties(values);
+  if (RunEditHook(values)) ApplyProperties(values);
   return FALSE;
 }
 

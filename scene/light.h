@@ -15,9 +15,7 @@ class KLight : public KRoot {
     CString name;
     KColor color{255.0, 255.0, 255.0};
   };
-  // The modal sheet, installed by the window layer (and by tests): TRUE for OK.
-  using PropertiesSheet = BOOL (*)(Properties& values);
-  static void SetPropertiesSheet(PropertiesSheet sheet);
+  // The sheet is the EditHook<KLight::Properties> of the window layer (and of tests).
 
   static constexpr int kGlyphPointCount = 12;
 

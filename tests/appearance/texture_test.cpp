@@ -3,8 +3,11 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "appearance/texture.h"
+#include "appearance/textures_color.h"
+#include "platform/core/edit_hook.h"
 #include "scene/axis.h"
 #include "scene/layer.h"
 #include "texture_test_kinds.h"
@@ -156,4 +159,25 @@ TEST(Texture, BumpFrameOfATiltedLayerIsOrthonormal) {
   EXPECT_NEAR(bump.T1().Dot(z), 0.0, 1e-12);
   EXPECT_NEAR(bump.T2().Dot(n), 0.0, 1e-12);
   EXPECT_NEAR(bump.T2().Dot(bump.T1()), 0.0, 1e-12);
+}
+
+TEST(Texture, EditPropertiesRunsTheDialogOfItsOwnKind) {
+  std::vector<const KTexture*> checkSeen, woodSeen;
+  ScopedEditHook<KTexture> check("KCheckTexture", [&](KTexture& t) {
+    checkSeen.push_back(&t);
+    return TRUE;
+  });
+  ScopedEditHook<KTexture> wood("KWoodTexture", [&](KTexture& t) {
+    woodSeen.push_back(&t);
+    return FALSE;
+  });
+  KCheckTexture checker;
+  KWoodTexture woodTexture;
+  KMarbleTexture marble;  // no dialog installed: nothing happens
+  checker.EditProperties();
+  woodTexture.EditProperties();
+  checker.EditProperties();
+  marble.EditProperties();
+  EXPECT_EQ(checkSeen, (std::vector<const KTexture*>{&checker, &checker}));
+  EXPECT_EQ(woodSeen, (std::vector<const KTexture*>{&woodTexture}));
 }

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "platform/core/edit_hook.h"
 #include "axis_test_util.h"
 #include "platform/core/dc.h"
 #include "scene/boundingbox.h"
@@ -278,17 +279,18 @@ TEST(Camera, PropertiesSheetReadsAndWritesNameDistanceAndWidth) {
   cam.SetViewPlaneWidth(11);
   EXPECT_FALSE(cam.ShowProperties()) << "no sheet: nothing changes";
 
-  KCamera::SetPropertiesSheet(&SheetAnswer::Run);
-  SheetAnswer::ok = FALSE;
-  EXPECT_FALSE(cam.ShowProperties());
-  EXPECT_EQ(SheetAnswer::seen.name, "Cam2");
-  EXPECT_EQ(SheetAnswer::seen.viewPlaneDistance, 10.0);
-  EXPECT_EQ(SheetAnswer::seen.viewPlaneWidth, 11.0);
-  EXPECT_EQ(cam.GetName(), "Cam2");
-  EXPECT_EQ(cam.GetViewPlaneWidth(), 11.0);
-  SheetAnswer::ok = TRUE;
-  EXPECT_TRUE(cam.ShowProperties());
-  KCamera::SetPropertiesSheet(nullptr);
+  {
+    ScopedEditHook<KCamera::Properties> sheet(&SheetAnswer::Run);
+    SheetAnswer::ok = FALSE;
+    EXPECT_FALSE(cam.ShowProperties());
+    EXPECT_EQ(SheetAnswer::seen.name, "Cam2");
+    EXPECT_EQ(SheetAnswer::seen.viewPlaneDistance, 10.0);
+    EXPECT_EQ(SheetAnswer::seen.viewPlaneWidth, 11.0);
+    EXPECT_EQ(cam.GetName(), "Cam2");
+    EXPECT_EQ(cam.GetViewPlaneWidth(), 11.0);
+    SheetAnswer::ok = TRUE;
+    EXPECT_TRUE(cam.ShowProperties());
+  }
   EXPECT_EQ(cam.GetName(), "Renamed");
   EXPECT_EQ(cam.GetViewPlaneDistance(), 25.0);
   EXPECT_EQ(cam.GetViewPlaneWidth(), 40.0);

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/core/edit_hook.h"
 #include "platform/core/dc.h"
 #include "platform/core/message_box.h"
 #include "scene/camera.h"
@@ -553,9 +554,12 @@ TEST(FormEditing, PointPropertiesCountPolygonsAndLayers) {
   m.Polygon(l1, {1, 2, 3});
   m.Polygon(l2, {3, 1, 0});
   std::vector<KInfoSheet> shown;
-  KInfoSheetRunner previous = SetInfoSheetRunner([&](const KInfoSheet& sheet) { shown.push_back(sheet); });
+  EditHook<KInfoSheet> previous = SetEditHook<KInfoSheet>([&](KInfoSheet& s) {
+    shown.push_back(s);
+    return TRUE;
+  });
   EXPECT_FALSE(m.form.ShowElementProperties(1, m.points[0]));
-  SetInfoSheetRunner(previous);
+  SetEditHook<KInfoSheet>(previous);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].title, "Point Properties");
   EXPECT_EQ(shown[0].lines, (std::vector<CString>{"Polygons In\t3", "Layers In\t2"}));

@@ -13,6 +13,7 @@
 
 #include "filename_test_util.h"
 #include "platform/core/dc.h"
+#include "platform/core/edit_hook.h"
 #include "platform/core/file.h"
 #include "platform/core/message_box.h"
 #include "scene/camera.h"
@@ -695,4 +696,31 @@ TEST(Form, LinksOfEveryLayerLoadAndUnload) {
   for (int i = 0; i < 2; ++i) EXPECT_NE(LayerAt(form, i)->GetMaterialLink().GetDocument(), nullptr) << i;
   form.UnloadLinks();
   for (int i = 0; i < 2; ++i) EXPECT_EQ(LayerAt(form, i)->GetMaterialLink().GetDocument(), nullptr) << i;
+}
+
+TEST(Form, PropertiesSheetTakesItsValuesOnlyOnOk) {
+  KObject master, form;
+  form.SetName("Box");
+  const std::vector<KObject*> choices{&master};
+  std::vector<KObject*> offered;
+  BOOL answer = FALSE;
+  ScopedEditHook<KFormSheet> sheet([&](KFormSheet& s) {
+    offered = s.masterChoices;
+    EXPECT_EQ(s.name, "Box");
+    s.name = "Crate";
+    s.quickDraw = TRUE;
+    s.externalName = "Outside";
+    return answer;
+  });
+  EXPECT_FALSE(form.ShowFormProperties(choices)) << "Cancel";
+  EXPECT_EQ(offered, choices);
+  EXPECT_EQ(form.GetName(), "Box");
+  EXPECT_EQ(form.GetQuickDraw(), 0);
+  answer = TRUE;
+  EXPECT_TRUE(form.ShowFormProperties(choices)) << "OK with the quick-draw flag changed";
+  EXPECT_EQ(form.GetQuickDraw(), 1);
+  EXPECT_EQ(form.GetExternalName(), "Outside");
+  form.SetName("Box");
+  EXPECT_FALSE(form.ShowFormProperties(choices)) << "OK, flag unchanged";
+  EXPECT_EQ(form.GetName(), "Crate");
 }

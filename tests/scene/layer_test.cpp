@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "platform/core/edit_hook.h"
 #include "drawable_test_util.h"
 #include "platform/core/message_box.h"
 #include "scene/layer.h"
@@ -320,13 +321,14 @@ TEST(LayerProperties, SheetDataAndWhatOkTakesBack) {
   };
   int i = 0;
   for (const Case& c : cases) {
-    KLayerSheetRunner old = KLayer::SetSheetRunner([&](KLayerSheet& sheet) {
-      sheet.name = "Metal";
-      sheet.materialFile = "STEEL.MAT";
-      return c.ok;
-    });
-    EXPECT_FALSE(f.layer.ShowProperties()) << "case " << i;  // never reports a change
-    KLayer::SetSheetRunner(old);
+    {
+      ScopedEditHook<KLayerSheet> sheet([&](KLayerSheet& s) {
+        s.name = "Metal";
+        s.materialFile = "STEEL.MAT";
+        return c.ok;
+      });
+      EXPECT_FALSE(f.layer.ShowProperties()) << "case " << i;  // never reports a change
+    }
     EXPECT_EQ(f.layer.GetName(), c.name) << "case " << i;
     KMaterialFileName now(f.layer.GetMaterialLink().GetFilePath());
     now.MakeRelative();

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "platform/core/edit_hook.h"
 #include "axis_test_util.h"
 #include "platform/core/dc.h"
 #include "scene/boundingbox.h"
@@ -162,12 +163,15 @@ BOOL CancelRed(KLight::Properties& v) {
 TEST(Light, PropertiesTakeNameAndColourButNeverAskForARedraw) {
   KLight light;
   EXPECT_FALSE(light.ShowProperties());
-  KLight::SetPropertiesSheet(&CancelRed);
-  EXPECT_FALSE(light.ShowProperties());
-  EXPECT_EQ(light.GetName(), "");
-  KLight::SetPropertiesSheet(&AcceptRed);
-  EXPECT_FALSE(light.ShowProperties());
-  KLight::SetPropertiesSheet(nullptr);
+  {
+    ScopedEditHook<KLight::Properties> sheet(&CancelRed);
+    EXPECT_FALSE(light.ShowProperties());
+    EXPECT_EQ(light.GetName(), "");
+  }
+  {
+    ScopedEditHook<KLight::Properties> sheet(&AcceptRed);
+    EXPECT_FALSE(light.ShowProperties());
+  }
   EXPECT_EQ(light.GetName(), "Red");
   ExpectEq(light.GetColor(), KColor(255, 0, 0), "colour");
 }

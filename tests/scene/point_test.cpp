@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "platform/core/edit_hook.h"
 #include "drawable_test_util.h"
 #include "scene/axis.h"
 #include "scene/point.h"
@@ -110,10 +111,13 @@ TEST(Point, DrawsNothing) {
 
 TEST(Point, PropertiesSheetCountsPolygonsAndLayers) {
   std::vector<KInfoSheet> shown;
-  KInfoSheetRunner old = SetInfoSheetRunner([&](const KInfoSheet& s) { shown.push_back(s); });
+  EditHook<KInfoSheet> old = SetEditHook<KInfoSheet>([&](KInfoSheet& s) {
+    shown.push_back(s);
+    return TRUE;
+  });
   KPoint p;
   EXPECT_FALSE(p.ShowProperties(3, 2));
-  SetInfoSheetRunner(old);
+  SetEditHook<KInfoSheet>(old);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].title, CString("Point Properties"));
   EXPECT_EQ(shown[0].helpContext, 1003);

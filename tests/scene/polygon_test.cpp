@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/core/edit_hook.h"
 #include "drawable_test_util.h"
 #include "scene/layer.h"
 #include "scene/polygon.h"
@@ -487,10 +488,13 @@ TEST(PolygonRecord, PointsMadeByAGoodRecordGoToTheLoadScope) {
 
 TEST(PolygonProperties, SheetShowsThePointCount) {
   std::vector<KInfoSheet> shown;
-  KInfoSheetRunner old = SetInfoSheetRunner([&](const KInfoSheet& s) { shown.push_back(s); });
+  EditHook<KInfoSheet> old = SetEditHook<KInfoSheet>([&](KInfoSheet& s) {
+    shown.push_back(s);
+    return TRUE;
+  });
   Shape s({CVector(0, 0, 0), CVector(1, 0, 0), CVector(1, 1, 0), CVector(0, 1, 0)});
   EXPECT_FALSE(s.polygon.ShowProperties());
-  SetInfoSheetRunner(old);
+  SetEditHook<KInfoSheet>(old);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].title, CString("Polygon Properties"));
   EXPECT_EQ(shown[0].helpContext, 1004);
