@@ -16,6 +16,7 @@
 #include "platform/core/keyboard.h"
 #include "platform/core/message_box.h"
 #include "platform/core/messages.h"
+#include "platform/core/profile.h"
 #include "platform/core/status_text.h"
 #include "platform/ui/bars.h"
 #include "platform/ui/filedialog.h"
@@ -179,7 +180,6 @@ struct KAppImpl : QObject {
   MessageBoxHandler m_oldBox;
   StatusTextHandler m_oldStatus;
   int m_oldDepth = 24;
-  std::map<std::pair<std::string, std::string>, std::string> m_profile;
 };
 
 CWinApp::CWinApp(const char* appName) : m_pszAppName(appName ? appName : "") { gApp = this; }
@@ -276,25 +276,19 @@ void CWinApp::SaveStdProfileSettings() {
 }
 
 CString CWinApp::GetProfileString(const char* section, const char* entry, const char* def) {
-  if (!m_impl) m_impl = std::make_unique<KAppImpl>(this);
-  auto it = m_impl->m_profile.find({section, entry});
-  return it == m_impl->m_profile.end() ? CString(def) : CString(it->second);
+  return ::GetProfileString(section, entry, def);
 }
 
 BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const char* value) {
-  if (!m_impl) m_impl = std::make_unique<KAppImpl>(this);
-  m_impl->m_profile[{section, entry}] = value ? value : "";
-  return TRUE;
+  return ::WriteProfileString(section, entry, value);
 }
 
 UINT CWinApp::GetProfileInt(const char* section, const char* entry, int def) {
-  CString s = GetProfileString(section, entry, nullptr);
-  if (s.IsEmpty()) return UINT(def);
-  return UINT(std::atoi(s.c_str()));
+  return ::GetProfileInt(section, entry, def);
 }
 
 BOOL CWinApp::WriteProfileInt(const char* section, const char* entry, int value) {
-  return WriteProfileString(section, entry, std::to_string(value).c_str());
+  return ::WriteProfileInt(section, entry, value);
 }
 
 void CWinApp::OnFileNew() { m_docManager.OnFileNew(); }

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
+#include <QToolBar>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <new>
@@ -637,4 +639,95 @@ void CMDIFrameWnd::OnUpdateFrameTitle(BOOL) {
   CString title = m_strTitle;
   if (CMDIChildWnd* child = MDIGetActive(); child && child->IsZoomed()) title += " - " + child->GetWindowText();
   if (GetWindowText() != title) SetWindowText(title);
+}
+
+// ---- bar state ----
+
+namespace {
+enum BarSide { kLeft = 0, kTop = 1, kRight = 2, kBottom = 3, kFloating = 4 };
+
+int SideOfToolBarArea(Qt::ToolBarArea a) {
+  switch (a) {
+    case Qt::LeftToolBarArea: return kLeft;
+    case Qt::RightToolBarArea: return kRight;
+    case Qt::BottomToolBarArea: return kBottom;
+    default: return kTop;
+  }
+}
+
+int SideOfDockArea(Qt::DockWidgetArea a) {
+  switch (a) {
+    case Qt::RightDockWidgetArea: return kRight;
+    case Qt::TopDockWidgetArea: return kTop;
+    case Qt::BottomDockWidgetArea: return kBottom;
+    default: return kLeft;
+  }
+}
+
+const char* KindOf(const CControlBar* bar) {
+  if (dynamic_cast<const CStatusBar*>(bar)) return "status";
+  if (dynamic_cast<const CDialogBar*>(bar)) return "dialog";
+  return "tool";
+}
+}  // namespace
+
+void CMDIFrameWnd::SaveBarState(const char* profileName) const {
+  KMainWindow* main = MainWindowOf(this);
+  if (!main) return;
+  const CString prefix(profileName);
+  CWinApp* app = AfxGetApp();
+  if (!app) return;
+  int index = 0;
+  for (CControlBar* bar : m_bars) {
+    QWidget* w = WidgetOf(bar);
+    if (!w) continue;
+    const CString section = prefix + "-Bar" + CString(std::to_string(index++));
+    int side = kTop;
+    if (auto* tb = dynamic_cast<QToolBar*>(w)) side = SideOfToolBarArea(main->toolBarArea(tb));
+    else if (auto* dock = dynamic_cast<QDockWidget*>(w)) side = dock->isFloating() ? kFloating : SideOfDockArea(main->dockWidgetArea(dock));
+    else side = kBottom;
+    app->WriteProfileInt(section, "BarID", int(bar->GetDlgCtrlID()));
+    app->WriteProfileString(section, "Kind", KindOf(bar));
+    // A bar hidden only because its frame is not shown yet counts as shown.
+    app->WriteProfileInt(section, "Visible", w->isVisibleTo(main) ? 1 : 0);
+    app->WriteProfileInt(section, "Docking", side);
+  }
+  const CString summary = prefix + "-Summary";
+  app->WriteProfileInt(summary, "Bars", index);
+  // The exact rows and order of the docked bars, as Qt records them.
+  const QByteArray layout = main->saveState().toBase64();
+  app->WriteProfileString(summary, "Layout", std::string(layout.constData(), std::size_t(layout.size())).c_str());
+}
+
+void CMDIFrameWnd::LoadBarState(const char* profileName) {
+  KMainWindow* main = MainWindowOf(this);
+  CWinApp* app = AfxGetApp();
+  if (!main || !app) return;
+  const CString prefix(profileName);
+  const CString summary = prefix + "-Summary";
+  const CString layout = app->GetProfileString(summary, "Layout", "");
+  if (!layout.IsEmpty()) main->restoreState(QByteArray::fromBase64(QByteArray(layout.c_str(), qsizetype(layout.GetLength()))));
+  const int count = int(app->GetProfileInt(summary, "Bars", 0));
+  for (int i = 0; i < count && i < 64; ++i) {
+    const CString section = prefix + "-Bar" + CString(std::to_string(i));
+    const UINT id = app->GetProfileInt(section, "BarID", 0);
+    const CString kind = app->GetProfileString(section, "Kind", "");
+    CControlBar* bar = nullptr;
+    for (CControlBar* b : m_bars)
+      if (b->GetDlgCtrlID() == id && kind == KindOf(b)) bar = b;
+    QWidget* w = WidgetOf(bar);
+    if (!w) continue;
+    const int side = int(app->GetProfileInt(section, "Docking", kTop));
+    if (auto* tb = dynamic_cast<QToolBar*>(w); tb && layout.IsEmpty()) {
+      const Qt::ToolBarArea area = side == kLeft ? Qt::LeftToolBarArea : side == kRight ? Qt::RightToolBarArea
+                                   : side == kBottom ? Qt::BottomToolBarArea : Qt::TopToolBarArea;
+      if (tb->allowedAreas() & area) main->addToolBar(area, tb);
+    } else if (auto* dock = dynamic_cast<QDockWidget*>(w); dock && layout.IsEmpty()) {
+      const Qt::DockWidgetArea area = side == kRight ? Qt::RightDockWidgetArea : side == kTop ? Qt::TopDockWidgetArea
+                                      : side == kBottom ? Qt::BottomDockWidgetArea : Qt::LeftDockWidgetArea;
+      if (side == kFloating) dock->setFloating(true);
+      else if (dock->isAreaAllowed(area)) main->addDockWidget(area, dock);
+    }
+    w->setVisible(app->GetProfileInt(section, "Visible", 1) != 0);
+  }
 }

@@ -1,18 +1,23 @@
 // Device contexts of a view's back buffer: drawing outside a paint (CClientDC) and inside one (CPaintDC).
+// The pixel rules are the raster DC's; text and DIB copies are drawn with Qt.
 #pragma once
-#include "platform/core/dc.h"
+#include "platform/core/raster_dc.h"
 
 class CWnd;
 class CView;
 
-// Draws into the view's back buffer; what it draws reaches the screen at the next copy.
-class CViewDC : public CRecordingDC {
+class CViewDC : public CRasterDC {
  public:
+  // Over the view's back buffer (a window without one draws nothing).
   explicit CViewDC(CWnd* wnd);
+  // What was drawn reaches the screen at the next copy.
   ~CViewDC() override;
-  int GetDeviceCaps(int index) const override { return CDC::GetDeviceCaps(index); }
 
  protected:
+  void DoTextOut(POINT at, const CString& text) override;
+  int DoStretchDIBits(const RECT& dest, const RECT& src, const void* bits, const void* info, UINT usage,
+                      DWORD rop) override;
+
   CView* m_view;
 };
 
