@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -151,6 +152,11 @@ struct KAppImpl : QObject {
   }
 
   bool FilterKey(QWidget* w, QKeyEvent* k) {
+    // A key the first widget ignores travels on to its parents as the same event: it counts once.
+    if (k == m_lastKey && m_lastKeyTarget && w->isAncestorOf(m_lastKeyTarget))
+      return false;
+    m_lastKey = k;
+    m_lastKeyTarget = w;
     const bool down = k->type() == QEvent::KeyPress;
     const WORD vk = VirtualKeyFromQt(k->key());
     if (vk) NoteKeyEvent(vk, down);
@@ -172,6 +178,8 @@ struct KAppImpl : QObject {
   }
 
   CWinApp* m_app;
+  const QKeyEvent* m_lastKey = nullptr;
+  QPointer<QWidget> m_lastKeyTarget;
   QTimer m_idle;
   long m_idleCount = 0;
   bool m_attached = false;
