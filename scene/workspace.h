@@ -6,6 +6,7 @@
 #include "platform/core/document.h"
 #include "scene/camera.h"
 #include "scene/drawable.h"
+#include "scene/editing.h"
 #include "scene/link.h"
 #include "scene/vector.h"
 #include "scene/view_record.h"
@@ -66,8 +67,8 @@ class CPrismalDoc : public CDocument {
   // read before the failure passes on.
   void Serialize(CArchive& ar) override;
   // Detaches the object bar, sets the closing flag and closes every window; the records go
-  // with their views.
-  virtual void OnCloseDocument();
+  // with their views. Then the document's own closing.
+  void OnCloseDocument() override;
 
   // A new workspace's four views: the frames up to four (three more with windows), the view
   // types 1 to 4 in view-list order, each tiled into its quarter, then reset.
@@ -100,7 +101,7 @@ class CPrismalDoc : public CDocument {
   // ---- Fields (read and written directly by the commands, views and dialogs) ----
   CString m_name;
   CString m_description;
-  int m_level = 0;                  // 0 root, 1 point, 2 layer, 3 polygon
+  int m_level = kLevelRoot;         // kLevelRoot .. kLevelPolygon (scene/editing.h)
   KObList m_objects;                // the roots: forms, cameras, lights; owned
   KObList m_lights;                 // the lights, rebuilt before each render; not owned
   KRenderLink m_renderLink;         // "RENDER.RDR"
@@ -108,14 +109,14 @@ class CPrismalDoc : public CDocument {
   int m_falloffType = 0;            // curved drag: 0 off, 1 linear, 2 power, 3 cosine
   double m_falloffRadius = 50.0;
   double m_falloffExponent = 1.0;
-  int m_editMode = 2;               // 1 select, 2 add, 3 scale, 4 rotate, 5 move
+  int m_editMode = kModeAdd;        // kModeSelect .. kModeMove
   int m_extrudeDivisions = 1;
   int m_latheDivisions = 12;
   BOOL m_latheSealed = TRUE;
   CVector m_extrudeTranslation{-50.0, 0.0, 0.0};
   CVector m_extrudeScale{1.0, 1.0, 1.0};
   CVector m_extrudeRotation{0.0, 0.0, 0.0};
-  int m_dragRestriction = 0;        // 0 none, 1 horizontal only, 2 vertical only
+  int m_dragRestriction = kDragFree;  // kDragFree, kDragHorizontalOnly, kDragVerticalOnly
   KCamera m_renderCamera;           // the camera of the next render
   KDrawable* m_pendingElement = nullptr;  // the polygon add mode is building
   BOOL m_closing = FALSE;
