@@ -626,10 +626,9 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle) {
 void CMDIChildWnd::OnClose() {
   // Closing the last frame of a document closes the document (asking to save it first).
   CDocument* doc = GetActiveDocument();
-  CWinApp* app = AfxGetApp();
-  if (doc && app && CDocManager::GetDocumentFrames(doc).size() == 1) {
-    if (!app->GetDocManager()->SaveModified(doc)) return;
-    app->GetDocManager()->CloseDocument(doc);
+  if (doc && !doc->CanCloseFrame(this)) return;
+  if (doc && CDocManager::GetDocumentFrames(doc).size() == 1) {
+    doc->OnCloseDocument();
     return;
   }
   DestroyWindow();
