@@ -67,15 +67,30 @@ TEST_F(FramesTest, SizingBeforeTheFirstShowIsIgnored) {
   CDocument* doc = Template(kAlpha)->CreateNewDocument();
   CMDIChildWnd* frame = Template(kAlpha)->CreateNewFrame(doc, nullptr);
   ASSERT_NE(frame, nullptr);
+  auto* view = static_cast<CTestView*>(frame->GetActiveView());
   WINDOWPLACEMENT before;
   frame->GetWindowPlacement(&before);
-  WidgetOf(frame)->resize(333, 222);  // a layout settling while the frame is hidden
+  // Layouts settling while the frame is hidden.
+  WidgetOf(frame)->resize(333, 222);
+  view->Impl()->client->resize(120, 90);
+  auto sizes = [&] {
+    std::vector<CPoint> out;
+    for (const MSG& m : view->m_messages)
+      if (m.message == WM_SIZE) out.push_back(CPoint(GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)));
+    return out;
+  };
+  EXPECT_TRUE(sizes().empty());
   WINDOWPLACEMENT after;
   frame->GetWindowPlacement(&after);
   EXPECT_EQ(after.rcNormalPosition, before.rcNormalPosition);
   Template(kAlpha)->InitialUpdateFrame(frame, doc);
-  EXPECT_FALSE(doc->IsModified());
   EXPECT_EQ(GeometryOf(frame), before.rcNormalPosition);
+  ASSERT_TRUE(PumpUntil([&] { return !sizes().empty(); }));
+  RECT client;
+  view->GetClientRect(&client);
+  EXPECT_EQ(sizes().back().x, client.right);
+  EXPECT_EQ(sizes().back().y, client.bottom);
+  EXPECT_FALSE(doc->IsModified());
 }
 
 TEST_F(FramesTest, ArrangeIconsLinesMinimizedFramesUpAlongTheBottom) {

@@ -31,6 +31,14 @@ class ViewTest : public UiTest {
   CTestView* m_view = nullptr;
 };
 
+// The mouse messages a view received, in order.
+std::vector<MSG> MouseMessages(const CTestView* view) {
+  std::vector<MSG> out;
+  for (const MSG& m : view->m_messages)
+    if (m.message >= WM_MOUSEMOVE && m.message <= WM_MBUTTONDBLCLK) out.push_back(m);
+  return out;
+}
+
 void SendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons,
                Qt::KeyboardModifiers mods) {
   QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons, mods);
@@ -142,12 +150,13 @@ TEST_F(ViewTest, MouseInputArrivesAsDesignMessages) {
                   {WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, 15, 36},
                   {WM_LBUTTONUP, 0, 15, 36},
                   {WM_RBUTTONDOWN, MK_RBUTTON, 1, 2}};
-  ASSERT_EQ(m_view->m_messages.size(), std::size(expected));
+  const std::vector<MSG> got = MouseMessages(m_view);
+  ASSERT_EQ(got.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
-    EXPECT_EQ(m_view->m_messages[i].message, expected[i].message) << "message " << i;
-    EXPECT_EQ(m_view->m_messages[i].wParam, expected[i].flags) << "message " << i;
-    EXPECT_EQ(GET_X_LPARAM(m_view->m_messages[i].lParam), expected[i].x) << "message " << i;
-    EXPECT_EQ(GET_Y_LPARAM(m_view->m_messages[i].lParam), expected[i].y) << "message " << i;
+    EXPECT_EQ(got[i].message, expected[i].message) << "message " << i;
+    EXPECT_EQ(got[i].wParam, expected[i].flags) << "message " << i;
+    EXPECT_EQ(GET_X_LPARAM(got[i].lParam), expected[i].x) << "message " << i;
+    EXPECT_EQ(GET_Y_LPARAM(got[i].lParam), expected[i].y) << "message " << i;
   }
 }
 
@@ -160,14 +169,16 @@ TEST_F(ViewTest, CaptureTakesTheMouseOfOtherWindowsInItsOwnCoordinates) {
   QWidget* otherCanvas = otherView->Impl()->client;
   const QPoint at(5, 6);
   SendMouse(otherCanvas, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-  ASSERT_EQ(m_view->m_messages.size(), 1u);
-  EXPECT_TRUE(otherView->m_messages.empty());
+  const std::vector<MSG> got = MouseMessages(m_view);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_TRUE(MouseMessages(otherView).empty());
   const QPoint expected = m_view->Impl()->client->mapFromGlobal(otherCanvas->mapToGlobal(at));
-  EXPECT_EQ(GET_X_LPARAM(m_view->m_messages[0].lParam), expected.x());
-  EXPECT_EQ(GET_Y_LPARAM(m_view->m_messages[0].lParam), expected.y());
+  EXPECT_NE(expected, at);
+  EXPECT_EQ(GET_X_LPARAM(got[0].lParam), expected.x());
+  EXPECT_EQ(GET_Y_LPARAM(got[0].lParam), expected.y());
   EXPECT_TRUE(CWnd::ReleaseCapture());
   SendMouse(otherCanvas, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-  EXPECT_EQ(otherView->m_messages.size(), 1u);
+  EXPECT_EQ(MouseMessages(otherView).size(), 1u);
 }
 
 TEST_F(ViewTest, TimersFireOnTheManualClock) {
