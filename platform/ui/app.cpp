@@ -265,6 +265,8 @@ int CWinApp::ExitInstance() {
 }
 
 int CWinApp::Run() {
+  // The first idle pass sets the bars' states before any input arrives.
+  RequestIdle();
   if (m_pMainWnd) QApplication::exec();
   return ExitInstance();
 }
