@@ -304,9 +304,6 @@ void RegisterDrawableClasses() {
   CRuntimeClass::Register(RUNTIME_CLASS(KDrawable));
   CRuntimeClass::Register(RUNTIME_CLASS(KRoot));
   CRuntimeClass::Register(RUNTIME_CLASS(KObList));
-  RegisterPointClasses();
-  RegisterPolygonClasses();
-  RegisterLayerClasses();
 }
 
 // ---- Information sheets ----

@@ -193,5 +193,5 @@ struct KInfoSheet {
 // the sheet changes nothing, so its answer is not used.
 void RunInfoSheet(const KInfoSheet& sheet);
 
-// Registers KDrawable, KRoot, KObList and the element classes KPoint, KPolygon and KLayer.
+// Registers KDrawable, KRoot and KObList (the element classes register in RegisterSceneClasses).
 void RegisterDrawableClasses();

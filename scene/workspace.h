@@ -20,6 +20,51 @@ enum : int {
   kClipboardLayer = 4,
 };
 
+// The main frame's placement bar as the workspace commands see it: three edits that only show
+// values and the "Relative" check box. The window layer implements it (scene/workspace_commands.h
+// says where the commands live).
+class KPlacementBar {
+ public:
+  virtual ~KPlacementBar() = default;
+  // Shows the relative vector while "Relative" is checked, else the absolute one.
+  virtual void SetXYZ(const CVector& absolute, const CVector& relative) = 0;
+  virtual BOOL IsRelative() const = 0;
+};
+
+// The main frame's object list box: entries kept sorted by text, extended selection, each entry
+// carrying a root of the attached workspace as its item data. The window layer implements the
+// primitives; the helpers below are built on them.
+class KObjectListBox {
+ public:
+  virtual ~KObjectListBox() = default;
+  virtual void ResetContent() = 0;
+  // Adds an entry in its sorted place and returns its index.
+  virtual int AddEntry(const CString& text, KRoot* root) = 0;
+  virtual void DeleteEntry(int index) = 0;
+  virtual int GetCount() const = 0;
+  virtual KRoot* GetItemData(int index) const = 0;
+  virtual BOOL GetSel(int index) const = 0;
+  virtual void SetSel(int index, BOOL selected) = 0;
+  virtual void EnableWindow(BOOL enable) = 0;
+
+  // Every entry whose item data is the root.
+  void SelectByData(const KRoot* root, BOOL selected) {
+    for (int i = 0; i < GetCount(); ++i)
+      if (GetItemData(i) == root) SetSel(i, selected);
+  }
+  void DeleteByData(const KRoot* root) {
+    for (int i = GetCount() - 1; i >= 0; --i)
+      if (GetItemData(i) == root) DeleteEntry(i);
+  }
+  // The item data of the selected entries, in list order.
+  std::vector<KRoot*> GetSelectedData() const {
+    std::vector<KRoot*> roots;
+    for (int i = 0; i < GetCount(); ++i)
+      if (GetSel(i)) roots.push_back(GetItemData(i));
+    return roots;
+  }
+};
+
 // What the workspace asks of its windows. The window layer implements it: each of its views
 // works on one of the document's view records. A workspace without windows (the headless
 // renderer, the tools, the tests) has none, and its views are the records alone.
@@ -44,6 +89,9 @@ class KWorkspaceWindows {
   // The main frame's object list bar shows this workspace's roots again / no workspace's.
   virtual void RefillObjectBar() = 0;
   virtual void DetachObjectBar() = 0;
+  // The main frame's bars that the workspace commands write to; null while there are none.
+  virtual KPlacementBar* GetPlacementBar() { return nullptr; }
+  virtual KObjectListBox* GetObjectListBox() { return nullptr; }
   // Every view's frame is prepared for closing and destroyed; each view takes its record out
   // of the document (RemoveViewRecord) as it goes.
   virtual void CloseFrames() = 0;
