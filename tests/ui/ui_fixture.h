@@ -63,7 +63,12 @@ class CTestView : public CView {
   void OnDraw(CDC* dc) override;
   // What OnDraw draws (nothing when empty).
   static std::function<void(CTestView*, CDC*)>& Drawing();
+  void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override {
+    m_activations.push_back(activate ? 1 : 0);
+    CView::OnActivateView(activate, activated, deactivated);
+  }
   int m_draws = 0;
+  std::vector<int> m_activations;  // 1 activated, 0 deactivated, in order
   std::vector<MSG> m_messages;  // input received (message, flags, point)
 
  protected:
