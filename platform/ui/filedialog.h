@@ -1,0 +1,60 @@
+// CFileDialog: the file open and save dialogs with the class library's filter string and flags.
+#pragma once
+#include <vector>
+
+#include "platform/core/cstring.h"
+#include "platform/ui/modal.h"
+
+class CWnd;
+
+enum : DWORD {
+  OFN_READONLY = 0x00000001,
+  OFN_OVERWRITEPROMPT = 0x00000002,
+  OFN_HIDEREADONLY = 0x00000004,
+  OFN_NOCHANGEDIR = 0x00000008,
+  OFN_PATHMUSTEXIST = 0x00000800,
+  OFN_FILEMUSTEXIST = 0x00001000,
+  OFN_CREATEPROMPT = 0x00002000,
+};
+
+class CFileDialog {
+ public:
+  // filter: "Description|*.ext;*.ext2|...||"; the default extension is added to a typed name
+  // without one (save dialogs).
+  CFileDialog(BOOL openFileDialog, const char* defaultExt = nullptr, const char* fileName = nullptr,
+              DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, const char* filter = nullptr,
+              CWnd* parent = nullptr);
+  virtual ~CFileDialog() = default;
+
+  // IDOK with a chosen name, IDCANCEL otherwise.
+  virtual int DoModal();
+  // The chosen file: the whole path, the name with its extension, the extension, the title.
+  // Paths are native (UTF-8 bytes as the file system holds them).
+  CString GetPathName() const { return m_path; }
+  CString GetFileName() const;
+  CString GetFileExt() const;
+  CString GetFileTitle() const;
+
+  BOOL IsOpenDialog() const { return m_open; }
+  DWORD GetFlags() const { return m_flags; }
+  // The filter's pairs (description, patterns) in order.
+  struct Filter {
+    CString description;
+    CString patterns;
+  };
+  const std::vector<Filter>& GetFilters() const { return m_filters; }
+  int m_nFilterIndex = 0;
+  CString m_strTitle;
+
+  // Splits "Desc|pat|Desc|pat||" into pairs.
+  static std::vector<Filter> ParseFilter(const char* filter);
+
+ private:
+  BOOL m_open;
+  CString m_defaultExt;
+  CString m_path;
+  DWORD m_flags;
+  std::vector<Filter> m_filters;
+  CWnd* m_parent;
+  friend class KFileDialogRun;
+};
