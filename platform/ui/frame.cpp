@@ -12,6 +12,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/message_box.h"
+#include "platform/core/path.h"
 #include "platform/ui/app.h"
 #include "platform/ui/bars.h"
 #include "platform/ui/doctemplate.h"
@@ -176,7 +177,8 @@ void NotePlacementFromWidget(CFrameWnd* frame, QWidget* w) {
 
 void CFrameWnd::OnUpdateFrameTitle(BOOL) {
   CDocument* doc = GetActiveDocument();
-  UpdateFrameTitleForDocument(doc ? doc->GetTitle().c_str() : nullptr);
+  // A document's title comes from a path of this machine; captions are Windows-1252 text.
+  UpdateFrameTitleForDocument(doc ? PathForMessage(doc->GetTitle()).c_str() : nullptr);
 }
 
 void CFrameWnd::UpdateFrameTitleForDocument(const char* docName) {
