@@ -140,6 +140,19 @@ TEST_F(DocumentsTest, CaptionsNumberTheWindowsOfADocumentWithSeveral) {
   EXPECT_EQ(m_app->GetDocManager()->GetDocuments().size(), 1u);
 }
 
+// A title comes from a file name of this machine (UTF-8); the caption shows its letters, and
+// what the captions' code page cannot hold as "?".
+TEST_F(DocumentsTest, CaptionsShowTitlesOfNativeFileNames) {
+  CDocument* doc = NewDocument(kAlpha);
+  ASSERT_NE(doc, nullptr);
+  doc->SetTitle("caf\xC3\xA9.tsa");
+  CDocManager::UpdateFrameCounts(doc);
+  EXPECT_EQ(FrameOf(doc)->GetWindowText(), CString("caf\xE9.tsa"));
+  doc->SetTitle("\xE4\xB8\xAD.tsa");
+  CDocManager::UpdateFrameCounts(doc);
+  EXPECT_EQ(FrameOf(doc)->GetWindowText(), CString("?.tsa"));
+}
+
 TEST_F(DocumentsTest, RecentFilesKeepTheNewestFourWithoutDuplicates) {
   CRecentFileList* list = m_app->GetRecentFileList();
   for (const char* p : {"/a/1.tsa", "/a/2.tsa", "/a/3.tsa", "/a/4.tsa", "/a/5.tsa", "/a/3.tsa"}) m_app->AddToRecentFileList(p);
