@@ -91,6 +91,8 @@ TEST(Readme, TheRenderExampleShowsALitColouredSceneWithShadows) {
   int commands = 0;
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("    build/", 0) != 0) continue;
+    // Only the tools' lines: starting the program itself is not part of the example.
+    if (line.find("kestrane-render") == std::string::npos && line.find("make-objstore") == std::string::npos) continue;
     const std::string command = moved(line.substr(4)) + " > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << line;
     ++commands;
