@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,6 +130,35 @@ TEST(RenderRunner, StopSignalsEndTheRenderThroughItsUsualSteps) {
     EXPECT_NE(out.find("SAMPLE.JPG (800 x 600, supersampling factor 5, quality 80), stopped"), std::string::npos)
         << "signal " << signal << ": " << out;
   }
+}
+
+// A file-size limit reached while the raw render file grows fails that write like a full disk:
+// the render is reported as failed and its temporary files are removed, instead of the process
+// being ended by the limit's signal with the files left behind.
+TEST(RenderRunner, AFileSizeLimitFailsTheRenderAndLeavesNoTemporary) {
+  SampleFolder folder;
+  MakeSampleSlow(folder);
+  const std::string err = folder.dir / "runner.err";
+  std::string runner = KESTRANE_RENDER_RUNNER, dir = folder.dir.path(), workspace = "SAMPLE.WSP", flag = "--folder";
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const rlimit limit{256 * 1024, 256 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(fd, 2);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    char* argv[] = {runner.data(), flag.data(), dir.data(), workspace.data(), nullptr};
+    ::execve(runner.c_str(), argv, environ);
+    ::_exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(ReadText(err).find("the render failed"), std::string::npos) << ReadText(err);
+  EXPECT_EQ(folder.Temporaries(), std::vector<std::string>{});
 }
 
 // Three smaller faults of what the runner prints: no image named when none was written, one

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -228,6 +229,9 @@ int main(int argc, char** argv) {
   // From here on a stop signal asks the render to stop instead of ending the process.
   std::atomic<bool> stop{false};
   CStopSignals signals([&stop](int) { stop = true; });
+  // Past a file-size limit a write fails with its error instead of ending the process, so the
+  // render reports it and removes its temporary files.
+  std::signal(SIGXFSZ, SIG_IGN);
   SetMessageBoxHandler([](const CString& text, UINT type) {
     std::fprintf(stderr, "kestrane-render: message: %s\n", ForDisplay(text).c_str());
     return (type & MB_TYPEMASK) == MB_YESNO || (type & MB_TYPEMASK) == MB_YESNOCANCEL ? IDYES : IDOK;
