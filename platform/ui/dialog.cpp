@@ -108,7 +108,6 @@ constexpr int kMaxHookRounds = 1000;
 
 void Activate(QWidget* w) {
   w->show();
-  w->raise();
   w->activateWindow();
   for (int i = 0; i < 20 && QApplication::activeWindow() != w; ++i) QCoreApplication::processEvents();
 }
