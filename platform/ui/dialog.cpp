@@ -65,6 +65,10 @@ class KDialogWidget : public QDialog {
       dlg->PressButton(IDCANCEL);
       return;
     }
+    if (dlg && plain && e->key() == Qt::Key_F1) {
+      dlg->PressButton(ID_HELP);
+      return;
+    }
     if (dlg && plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
       UINT id = dlg->GetDefID();
       if (auto* focused = dynamic_cast<QPushButton*>(QApplication::focusWidget()); focused && focused->window() == this)
