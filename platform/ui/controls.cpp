@@ -337,10 +337,11 @@ class KScrollBarWidget : public QScrollBar {
     setSingleStep(1);
     setPageStep(1);
     connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) {
-      const UINT code = ScrollCodeOf(action);
-      Send(code, code == SB_THUMBTRACK ? sliderPosition() : value());
-      if (code != SB_THUMBTRACK) setSliderPosition(value());
+      // Thumb moves are told by sliderMoved while it is dragged; no other move is the bar's own.
+      if (action != QAbstractSlider::SliderMove) Send(ScrollCodeOf(action), value());
+      setSliderPosition(value());
     });
+    connect(this, &QAbstractSlider::sliderMoved, this, [this](int pos) { Send(SB_THUMBTRACK, pos); });
     connect(this, &QAbstractSlider::sliderReleased, this, [this] {
       Send(SB_THUMBPOSITION, sliderPosition());
       Send(SB_ENDSCROLL, 0);
@@ -368,6 +369,8 @@ class KScrollBarWidget : public QScrollBar {
     // so itself when it is released.
     if (!m_pressOnThumb && e->button() == Qt::LeftButton) Send(SB_ENDSCROLL, 0);
   }
+  // A scroll-bar control takes no wheel.
+  void wheelEvent(QWheelEvent* e) override { e->ignore(); }
   void keyReleaseEvent(QKeyEvent* e) override {
     QScrollBar::keyReleaseEvent(e);
     if (!e->isAutoRepeat()) Send(SB_ENDSCROLL, 0);
