@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/core/display.h"
 #include "platform/core/keyboard.h"
 
 void KRenderJob::Notify(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -12,8 +12,8 @@ constexpr UINT kObjectButtons[] = {ID_EDIT_CUT,          ID_EDIT_COPY,          
 constexpr UINT kViewButtons[] = {ID_VIEW_PROPERTIES, ID_SEPARATOR,       ID_VIEW_ZOOM, ID_VIEW_ZOOM_BOX, ID_SEPARATOR,
                                  ID_VIEW_REDRAW_ALL, ID_VIEW_NOTIFY_ALL, ID_SEPARATOR, ID_VIEW_RENDER};
 
-// New, Open, Close, Save, Context Help Cursor. Letters name colours (K black, W white, Y yellow,
-// y olive, R red, c dark cyan, L light grey, b dark blue); a space is transparent.
+// New, Open, Close, Save, Context Help Cursor. Letters name colours (K black, W white, G grey, L light
+// grey, R red, N green, n dark green, B blue, b dark blue, Y yellow, y olive, C cyan, c dark cyan); a space is transparent.
 constexpr const char* kStandardPicture[] = {
     "   KKKKKKKK                        KKKKKKKK                     K               ",
     "   KWWWWWWKK              KKK      KWWWWWWKK     KKKKKKKKKKKKKK KK        bbbb  ",
@@ -31,12 +31,72 @@ constexpr const char* kStandardPicture[] = {
     "   KKKKKKKKKKK  KKKKKKKKKKK        KKKKKKKKKKK                      KWWK        ",
     "                                                                     KK         ",
 };
+
+// Root, Point, Layer, Polygon, Add, Select, Rotate, Scale, Move.
+constexpr const char* kModePicture[] = {
+    "                       G                                                           K                     B                             K        ",
+    "     KKKKKKKKK         G                                                           KK                    BB      GGGGGGGGRRRRG        KKK       ",
+    "    K       KK         G                                K             nnn          KWK               B   B B     G         RRG       KKKKK      ",
+    "   K       K K         G            KKKKKKKKK          K K            nNn          KWWK             B    BB      G        R RG         K        ",
+    "  KKKKKKKKK  K                     KBBBBBBBBBK         KYK            nNn          KWWWK           B     B B     G       R  RG         K        ",
+    "  K       K  K       RRRRR        KKKKKKKKKKKKK       KYYYK           nNn          KWWWWK         B         B    G      R    G    K    K    K   ",
+    "  K   b   K  K       RRRRR                            KYYYK       nnnnNNNnnnn      KWWWWWK        B         B    GKKKKKR     G   KK    K    KK  ",
+    "  K  bb   K  K  GGGG RRRRR GGGG    KKKKKKKKK         KYYYYYK      nNNNNNNNNNn      KWWWWWWK       B         B    GLLLLRK     G  KKKKKKKKKKKKKKK ",
+    "  K   b   K  K       RRRRR        KnnnnnnnnnK       KYYYYYYYK     nnnnNNNnnnn      KWWWWKKKK      B         B    GLLLLLK     G   KK    K    KK  ",
+    "  K   b   K  K       RRRRR       KKKKKKKKKKKKK      KYYYYYYYK         nNn          KWKWWK         B         B    GLLLLLK     G    K    K    K   ",
+    "  K  bbb  K K                                      KYYYYYYYYYK        nNn          KK KWWK         B       B     GLLLLLK     G         K        ",
+    "  K       KK           G          KKKKKKKKK        KYYYYYYYYYK        nNn          K  KWWK          B     B      GLLLLLK     G         K        ",
+    "  KKKKKKKKK            G         KRRRRRRRRRK      KKKKKKKKKKKKK       nnn              KWWK          BBBBB       GKKKKKK     G       KKKKK      ",
+    "                       G        KKKKKKKKKKKKK                                          KWWK                      GGGGGGGGGGGGG        KKK       ",
+    "                       G                                                                KK                                             K        ",
+};
+
+// Cut, Copy, Paste, Delete, Properties, Workspace Properties, Zoom Object All.
+constexpr const char* kObjectPicture[] = {
+    "     K    K                         KKKKK                                                       GGGGGGGGGGGGGGG ",
+    "      K  K       KKKKKKKK           KLLLK                         KKKKKKKKKKK    KKKKKKKKKKKKKK G             G ",
+    "      K  K       KWWWWWWK        KKKKLLLKKKK      RR        RR    KWWWWWWWWWK    KbbbbbbbbbbbbK G   KKKKK     G ",
+    "       KK        KWWWWWWK        KyyKKKKKyyK       RR      RR     KWWWWWWWWWK    KKKKKKKKKKKKKK G  KKCCCKK    G ",
+    "       KK        KWWWWKKKKKKKK   KyyyyyyyyyK        RR    RR      KWbbbbbbbWK    KWWWWWWWWWWWWK G KKCCCCCKK   G ",
+    "       KK        KWWWWKWWWWWWK   KyyyyKKKKKKKKK      RR  RR       KWWWWWWWWWK    KWWWWWWWWWWWWK G KCCCCCCCK   G ",
+    "       KK        KWWWWKWbbbbWK   KyyyyKWWWWWWWK       RRRR        KWbbbbbbbWK    KWKKKWWWWWKKKK G KCCCCCCCK   G ",
+    "      K  K       KWWWWKWWWWWWK   KyyyyKWbbbbbWK        RR         KWWWWWWWWWK    KWKRKWWWWWKRKK G KCCCCCCCK   G ",
+    "      K  K       KWWWWKWbbbbWK   KyyyyKWWWWWWWK       RRRR        KWbbbbbbbWK    KWKKKWWWWWKKKK G KKCCCCCKK   G ",
+    "   KKK    KKK    KWWWWKWWWWWWK   KyyyyKWbbbbbWK      RR  RR       KWWWWWWKKKKKK  KWWWWWKKKWWWWK G  KKCCCKKK   G ",
+    "  K   K  K   K   KKKKKKWbbbbWK   KyyyyKWWWWWWWK     RR    RR      KWbbbbbKYYYYK  KWWWWWKRKWWWWK G   KKKKK KK  G ",
+    "  K   K  K   K        KWWWWWWK   KyyyyKWbbbbbWK    RR      RR     KWWWWWWKYYYYK  KWWWWWKKKWWWWK G          KK G ",
+    "  K   K  K   K        KWWWWWWK   KyyyyKWWWWWWWK   RR        RR    KWWWWWWKYYYYK  KWWWWWWWWWWWWK G           KKG ",
+    "   KKK    KKK         KKKKKKKK   KKKKKKWWWWWWWK                   KKKKKKKKYYYYK  KKKKKKKKKKKKKK G            KG ",
+    "                                      KKKKKKKKK                          KKKKKK                 GGGGGGGGGGGGGGG ",
+};
+
+// View Properties, Zoom, Zoom Box, Redraw All, Notify All, Render.
+constexpr const char* kViewPicture[] = {
+    "                                                                                                ",
+    " KKKKKKKKKKKKKK                                                                                 ",
+    " KccccccccccccK     KKKKK              KKKKK         nnnnn                                      ",
+    " KcKKKKKKKKKKcK    KKCCCKK            KKCCCKK       n     n     KKKKKK    KKKKKK              K ",
+    " KcKWWWWWWWWKcK   KKCCCCCKK          KKCCCCCKK     n       n    KWWWWK    KWWWWK KKKKKKKKKK KKK ",
+    " KcKWWWWWWWWKcK   KCCCCCCCK          KCCCCCCCK    n             KWWWWK    KWWWWK KGGWWWGGGKK  K ",
+    " KcKWWWWWWWWKcK   KCCCCCCCK          KCCCCCCCK    n             KWWWWK    KWWWWK KGWBBBWGGK   K ",
+    " KcKWWWWWWWWKcK   KCCCCCCCK          KCCCCCCCK    n       nnnnn KWWWWK    KWWWWK KGWBBBWGGK   K ",
+    " KcKKKKKKKKKKcK   KKCCCCCKK     RRRRRRRRCCCCKK    n        n n  KKRKKK    KKKKKK KGWBBBWGGK   K ",
+    " KcccccccKKKKKK    KKCCCKKK     R     KRCCCKK     n         n     R     R        KGGWWWGGGK   K ",
+    " KKKKKKKKKYYYYK     KKKKK KK    R      RKKKK K     n       n      R      R       KGGGGGGGGKK  K ",
+    "       KKKYYYYK            KK   R      R      K     n     n       RRRRRRRRR      KKKKKKKKKK KKK ",
+    "     KKKKKYYYYK             KK  R      R             nnnnn               R                    K ",
+    "         KYYYYK              KK R      R                                R                       ",
+    "         KKKKKK                 RRRRRRRR                                                        ",
+};
 }  // namespace
 
 extern const KBitmapResource kProgramBitmaps[];
 extern const std::size_t kProgramBitmapCount;
 const KBitmapResource kProgramBitmaps[] = {
     {IDB_TOOLBAR_STANDARD, 80, 15, kStandardPicture},
+    {IDB_TOOLBAR_MODE, 144, 15, kModePicture},
+    {IDB_TOOLBAR_OBJECT, 112, 15, kObjectPicture},
+    {IDB_TOOLBAR_VIEW, 96, 15, kViewPicture},
 };
 const std::size_t kProgramBitmapCount = std::size(kProgramBitmaps);
 

@@ -106,7 +106,7 @@ void KCamera::PlaceAt(const CVector& position, double size) {
 
 BOOL KCamera::HasSelection(int level) const { return HasSelectionAsWhole(level); }
 
-BOOL KCamera::CanPaste(int level, int /*clipboardKind*/) const { return level == 0; }
+BOOL KCamera::CanPaste(int level, int /*clipboardKind*/) const { return level == kLevelRoot; }
 
 BOOL KCamera::SerializeClipboard(int /*level*/, CArchive& ar, int& clipboardKind) {
   return SerializeClipboardAsWhole(ar, clipboardKind);

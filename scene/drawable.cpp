@@ -32,14 +32,14 @@ void KDrawable::Serialize(CArchive& ar) {
 }
 
 int KDrawable::ResolveDrawMode(int mode) {
-  if (mode == 10) mode = m_lastDrawMode;
-  if (mode != 7) m_lastDrawMode = BYTE(mode);
+  if (mode == kDrawRecorded) mode = m_lastDrawMode;
+  if (mode != kDrawUnrecorded) m_lastDrawMode = BYTE(mode);
   return mode;
 }
 
 int KDrawable::ResolveMarkerMode(int mode) {
-  if (mode == 10) mode = m_lastMarkerMode;
-  if (mode != 7) m_lastMarkerMode = BYTE(mode);
+  if (mode == kDrawRecorded) mode = m_lastMarkerMode;
+  if (mode != kDrawUnrecorded) m_lastMarkerMode = BYTE(mode);
   return mode;
 }
 
@@ -304,9 +304,6 @@ void RegisterDrawableClasses() {
   CRuntimeClass::Register(RUNTIME_CLASS(KDrawable));
   CRuntimeClass::Register(RUNTIME_CLASS(KRoot));
   CRuntimeClass::Register(RUNTIME_CLASS(KObList));
-  RegisterPointClasses();
-  RegisterPolygonClasses();
-  RegisterLayerClasses();
 }
 
 // ---- Information sheets ----

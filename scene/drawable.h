@@ -4,6 +4,7 @@
 
 #include "platform/core/cstring.h"
 #include "platform/core/oblist.h"
+#include "scene/editing.h"
 #include "scene/vector.h"
 
 class CArchive;
@@ -144,7 +145,7 @@ class KRoot : public KDrawable {
  protected:
   // Answers of a root that is one element as a whole (a camera, a light): selected only at
   // level 0, pasted only there, its clipboard record (kind 1) its own whole record.
-  BOOL HasSelectionAsWhole(int level) const { return level == 0 && IsSelected(); }
+  BOOL HasSelectionAsWhole(int level) const { return level == kLevelRoot && IsSelected(); }
   BOOL SerializeClipboardAsWhole(CArchive& ar, int& clipboardKind);
 };
 
@@ -192,5 +193,5 @@ struct KInfoSheet {
 // the sheet changes nothing, so its answer is not used.
 void RunInfoSheet(const KInfoSheet& sheet);
 
-// Registers KDrawable, KRoot, KObList and the element classes KPoint, KPolygon and KLayer.
+// Registers KDrawable, KRoot and KObList (the element classes register in RegisterSceneClasses).
 void RegisterDrawableClasses();

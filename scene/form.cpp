@@ -178,9 +178,9 @@ KLayer* KObject::GetFirstLayer() const {
 
 KObList* KObject::GetList(int level) {
   switch (level) {
-    case 1: return &m_points;
-    case 2: return &m_layers;
-    case 3:
+    case kLevelPoint: return &m_points;
+    case kLevelLayer: return &m_layers;
+    case kLevelPolygon:
       if (KLayer* first = GetFirstLayer()) return &first->GetPolygons();
       break;
     default: break;
@@ -190,16 +190,16 @@ KObList* KObject::GetList(int level) {
 
 CString KObject::GetLevelName(int level) const {
   switch (level) {
-    case 0: return "Form";
-    case 1: return "Point";
-    case 2: return "Layer";
-    case 3: return "Polygon";
+    case kLevelRoot: return "Form";
+    case kLevelPoint: return "Point";
+    case kLevelLayer: return "Layer";
+    case kLevelPolygon: return "Polygon";
     default: return CString();
   }
 }
 
 CString KObject::GetElementName(int level, KDrawable* element) const {
-  if (level == 0) return m_name;
+  if (level == kLevelRoot) return m_name;
   return element ? element->GetName() : CString();
 }
 
@@ -216,10 +216,10 @@ BOOL KObject::CanEnterLevel(int newLevel, int currentLevel) const {
 
 BOOL KObject::HasSelection(int level) const {
   switch (level) {
-    case 0: return IsSelected();
-    case 1: return m_points.GetSelectedCount() > 0;
-    case 2: return m_layers.GetSelectedCount() > 0;
-    case 3: return GetSelectedPolygon() != nullptr;
+    case kLevelRoot: return IsSelected();
+    case kLevelPoint: return m_points.GetSelectedCount() > 0;
+    case kLevelLayer: return m_layers.GetSelectedCount() > 0;
+    case kLevelPolygon: return GetSelectedPolygon() != nullptr;
     default: return FALSE;
   }
 }

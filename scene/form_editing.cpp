@@ -134,7 +134,7 @@ void AdoptLoosePoints(KObject& form, KPointLoadScope& loose) {
 // ---- Selection and new elements ----
 
 void KObject::SelectElementComponents(int level, KDrawable* element) {
-  if (level != 3 || !IsPolygon(element)) return;
+  if (level != kLevelPolygon || !IsPolygon(element)) return;
   for (KDrawable* corner : Members(As<KPolygon>(element)->GetPoints())) m_points.Select(corner, TRUE);
 }
 
@@ -149,8 +149,8 @@ KDrawable* KObject::AddElement(const CVector& position, int level, KDrawable*& p
     default: break;
   }
   switch (level) {
-    case 1: return AddPointAt(*this, at);
-    case 2: {
+    case kLevelPoint: return AddPointAt(*this, at);
+    case kLevelLayer: {
       auto* layer = new KLayer;
       m_layers.AddTail(layer);
       layer->ComputeWorld(m_frame);
@@ -159,7 +159,7 @@ KDrawable* KObject::AddElement(const CVector& position, int level, KDrawable*& p
       m_layers.Select(layer, TRUE);
       return layer;
     }
-    case 3: {
+    case kLevelPolygon: {
       KPolygon* polygon = IsPolygon(pending) ? As<KPolygon>(pending) : nullptr;
       if (!polygon) {
         KLayer* first = GetFirstLayer();
@@ -183,7 +183,7 @@ KDrawable* KObject::AddElement(const CVector& position, int level, KDrawable*& p
 }
 
 BOOL KObject::ValidateNewElement(int level, KDrawable* element) {
-  if (level != 3 || !IsPolygon(element)) return TRUE;
+  if (level != kLevelPolygon || !IsPolygon(element)) return TRUE;
   auto* polygon = As<KPolygon>(element);
   if (polygon->IsPlanar()) return TRUE;
   for (POSITION pos = m_layers.GetHeadPosition(); pos;) {
@@ -199,7 +199,7 @@ BOOL KObject::ValidateNewElement(int level, KDrawable* element) {
 
 void KObject::DeleteSelected(int level, KObList& removed) {
   switch (level) {
-    case 1:
+    case kLevelPoint:
       for (POSITION pos = m_points.GetHeadPosition(); pos;) {
         POSITION at = pos;
         auto* point = As<KPoint>(CObList::GetNext(pos));
@@ -219,7 +219,7 @@ void KObject::DeleteSelected(int level, KObList& removed) {
       }
       m_box.SetValid(FALSE);
       break;
-    case 2:
+    case kLevelLayer:
       for (POSITION pos = m_layers.GetHeadPosition(); pos;) {
         POSITION at = pos;
         auto* layer = As<KLayer>(CObList::GetNext(pos));
@@ -228,7 +228,7 @@ void KObject::DeleteSelected(int level, KObList& removed) {
         removed.AddTail(layer);
       }
       break;
-    case 3:
+    case kLevelPolygon:
       if (KLayer* first = GetFirstLayer()) {
         KObList& polygons = first->GetPolygons();
         for (POSITION pos = polygons.GetHeadPosition(); pos;) {
@@ -249,7 +249,7 @@ void KObject::DeleteSelected(int level, KObList& removed) {
 void KObject::MoveElement(int level, KDrawable* element, const CVector& position, const CVector&) {
   if (!element) return;
   element->SetPosition(position);
-  if (level == 0)
+  if (level == kLevelRoot)
     m_box.ToWorld(m_frame);
   else
     m_box.SetValid(FALSE);  // a point's local position follows at EndMove
@@ -268,11 +268,11 @@ void KObject::ScaleElement(int level, KDrawable* element, const CVector& scale, 
 }
 
 void KObject::FollowTurnOrScale(int level, KDrawable* element) {
-  if (level == 0) {
+  if (level == kLevelRoot) {
     m_box.ToWorld(m_frame);
     return;
   }
-  if (level == 1 && IsPoint(element)) As<KPoint>(element)->ToWorld(m_frame);
+  if (level == kLevelPoint && IsPoint(element)) As<KPoint>(element)->ToWorld(m_frame);
   m_box.SetValid(FALSE);
 }
 
@@ -280,11 +280,11 @@ void KObject::EndMove(int level, KDrawable* element, const CVector& position, co
   if (!element) return;
   element->SetPosition(position);
   switch (level) {
-    case 0:
+    case kLevelRoot:
       UpdateWorld();
       m_box.ToWorld(m_frame);
       break;
-    case 1:
+    case kLevelPoint:
       if (IsPoint(element)) {
         auto* point = As<KPoint>(element);
         point->ToLocal(m_frame);
@@ -292,7 +292,7 @@ void KObject::EndMove(int level, KDrawable* element, const CVector& position, co
       }
       m_box.SetValid(FALSE);
       break;
-    case 2:
+    case kLevelLayer:
       if (IsLayer(element)) As<KLayer>(element)->ComputeLocal(m_frame);
       break;
     default: break;
@@ -313,18 +313,18 @@ void KObject::EndScale(int level, KDrawable* element, const CVector& scale, cons
 
 void KObject::SettleTurnOrScale(int level, KDrawable* element, const CVector& change) {
   switch (level) {
-    case 0:
+    case kLevelRoot:
       UpdateWorld();
       m_box.ToWorld(m_frame);
       break;
-    case 1:
+    case kLevelPoint:
       if (IsPoint(element)) {
         auto* point = As<KPoint>(element);
         point->ToWorld(m_frame);
-        EndMove(1, point, point->GetWorld(), change);
+        EndMove(kLevelPoint, point, point->GetWorld(), change);
       }
       break;
-    case 2:
+    case kLevelLayer:
       if (IsLayer(element)) As<KLayer>(element)->ComputeLocal(m_frame);
       break;
     default: break;
@@ -334,23 +334,23 @@ void KObject::SettleTurnOrScale(int level, KDrawable* element, const CVector& ch
 // ---- Redraw marks and drawing ----
 
 void KObject::ClearPolygonMarks(int level) {
-  if (level != 1) return;
+  if (level != kLevelPoint) return;
   for (POSITION pos = m_layers.GetHeadPosition(); pos;)
     for (KDrawable* polygon : Members(As<KLayer>(CObList::GetNext(pos))->GetPolygons()))
       As<KPolygon>(polygon)->SetMark(0);
 }
 
 void KObject::MarkPolygonsWithPoint(int level, KDrawable* element) {
-  if (level != 1 || !IsPoint(element)) return;
+  if (level != kLevelPoint || !IsPoint(element)) return;
   ForEachPolygonWith(*this, As<KPoint>(element), [](KLayer&, KPolygon& polygon) { polygon.SetMark(1); });
 }
 
 void KObject::DrawLevel(int level, KViewTran& view, CDC& dc, int mode, int context) {
-  if (level == 0) {
+  if (level == kLevelRoot) {
     Draw(view, dc, mode, context);
     return;
   }
-  if (level != 1 || mode == kDrawInvert || mode == kDrawInvert2) return;
+  if (level != kLevelPoint || mode == kDrawInvert || mode == kDrawInvert2) return;
   for (POSITION pos = m_layers.GetHeadPosition(); pos;)
     for (KDrawable* polygon : Members(As<KLayer>(CObList::GetNext(pos))->GetPolygons()))
       if (As<KPolygon>(polygon)->GetMark() != 0) polygon->Draw(view, dc, mode, context);
@@ -358,13 +358,14 @@ void KObject::DrawLevel(int level, KViewTran& view, CDC& dc, int mode, int conte
 
 void KObject::DrawSelection(int level, KViewTran& view, CDC& dc, int mode, int context) {
   // At the polygon level every point shows too, hollow, so corners can be seen and picked.
-  if (level == 3) KRoot::DrawSelection(1, view, dc, mode == kDrawErase ? kDrawErase : kDrawOutline, context);
+  if (level == kLevelPolygon)
+    KRoot::DrawSelection(kLevelPoint, view, dc, mode == kDrawErase ? kDrawErase : kDrawOutline, context);
   KRoot::DrawSelection(level, view, dc, mode, context);
 }
 
 BOOL KObject::ShowElementProperties(int level, KDrawable* element) {
   if (!element) return FALSE;
-  if (level != 1 || !IsPoint(element)) return element->ShowProperties();
+  if (level != kLevelPoint || !IsPoint(element)) return element->ShowProperties();
   int polygons = 0;
   int layers = 0;
   for (POSITION pos = m_layers.GetHeadPosition(); pos;) {
@@ -381,15 +382,15 @@ BOOL KObject::ShowElementProperties(int level, KDrawable* element) {
 
 BOOL KObject::CanJoin(int level) const {
   switch (level) {
-    case 0: return TRUE;
-    case 1: return m_points.GetSelectedCount() > 1;
-    case 2: return m_layers.GetSelectedCount() > 1;
+    case kLevelRoot: return TRUE;
+    case kLevelPoint: return m_points.GetSelectedCount() > 1;
+    case kLevelLayer: return m_layers.GetSelectedCount() > 1;
     default: return FALSE;
   }
 }
 
 void KObject::Join(int level, KRoot* other) {
-  if (level != 0 || !other || other == this || !other->IsForm()) return;
+  if (level != kLevelRoot || !other || other == this || !other->IsForm()) return;
   auto* target = dynamic_cast<KObject*>(other);
   if (!target) return;
   // World positions stay; only the frame they are kept in changes.
@@ -407,7 +408,7 @@ void KObject::Join(int level, KRoot* other) {
 }
 
 void KObject::JoinSelected(int level) {
-  if (level == 1) {
+  if (level == kLevelPoint) {
     std::vector<KPoint*> selected;
     for (KDrawable* point : Members(m_points))
       if (point->IsSelected()) selected.push_back(As<KPoint>(point));
@@ -439,7 +440,7 @@ void KObject::JoinSelected(int level) {
     m_box.SetValid(FALSE);
     return;
   }
-  if (level == 2) {
+  if (level == kLevelLayer) {
     KLayer* target = nullptr;
     for (POSITION pos = m_layers.GetHeadPosition(); pos;) {
       POSITION at = pos;
@@ -464,10 +465,10 @@ void KObject::JoinSelected(int level) {
 
 BOOL KObject::CanPaste(int level, int clipboardKind) const {
   switch (level) {
-    case 0: return TRUE;  // the root-level paste reads its own framing
-    case 1: return clipboardKind == kClipPoints;
-    case 2: return clipboardKind == kClipLayer;
-    case 3: return clipboardKind == kClipPolygons;
+    case kLevelRoot: return TRUE;  // the root-level paste reads its own framing
+    case kLevelPoint: return clipboardKind == kClipPoints;
+    case kLevelLayer: return clipboardKind == kClipLayer;
+    case kLevelPolygon: return clipboardKind == kClipPolygons;
     default: return FALSE;
   }
 }
@@ -475,32 +476,32 @@ BOOL KObject::CanPaste(int level, int clipboardKind) const {
 BOOL KObject::SerializeClipboard(int level, CArchive& ar, int& clipboardKind) {
   if (ar.IsStoring()) {
     switch (level) {
-      case 0:
+      case kLevelRoot:
         SerializeEx(ar, FALSE, TRUE);
         clipboardKind = kClipRoots;
         return TRUE;
-      case 1:
+      case kLevelPoint:
         WriteSelectedPoints(*this, ar);
         clipboardKind = kClipPoints;
         return TRUE;
-      case 2: {
+      case kLevelLayer: {
         KLayer* first = GetFirstLayer();
         if (!first) return FALSE;
         DeselectAllPoints(*this);
-        for (KDrawable* polygon : Members(first->GetPolygons())) SelectElementComponents(3, polygon);
+        for (KDrawable* polygon : Members(first->GetPolygons())) SelectElementComponents(kLevelPolygon, polygon);
         WriteSelectedPoints(*this, ar);
         ar.WriteObject(first);
         clipboardKind = kClipLayer;
         return TRUE;
       }
-      case 3: {
+      case kLevelPolygon: {
         KLayer* first = GetFirstLayer();
         if (!first) return FALSE;
         std::vector<KDrawable*> polygons;
         for (KDrawable* polygon : Members(first->GetPolygons()))
           if (polygon->IsSelected()) polygons.push_back(polygon);
         DeselectAllPoints(*this);
-        for (KDrawable* polygon : polygons) SelectElementComponents(3, polygon);
+        for (KDrawable* polygon : polygons) SelectElementComponents(kLevelPolygon, polygon);
         WriteSelectedPoints(*this, ar);
         ar << DWORD(polygons.size());
         for (KDrawable* polygon : polygons) ar.WriteObject(polygon);
@@ -512,15 +513,15 @@ BOOL KObject::SerializeClipboard(int level, CArchive& ar, int& clipboardKind) {
   }
 
   switch (level) {
-    case 0:
+    case kLevelRoot:
       if (clipboardKind != kClipRoots) return FALSE;
       SerializeEx(ar, FALSE, TRUE);
       return TRUE;
-    case 1:
+    case kLevelPoint:
       if (clipboardKind != kClipPoints) return FALSE;
       ReadPointsBlock(*this, ar);
       return TRUE;
-    case 2: {
+    case kLevelLayer: {
       if (clipboardKind != kClipLayer) return FALSE;
       KPointLoadScope loose;
       try {
@@ -538,7 +539,7 @@ BOOL KObject::SerializeClipboard(int level, CArchive& ar, int& clipboardKind) {
       AdoptLoosePoints(*this, loose);
       return TRUE;
     }
-    case 3: {
+    case kLevelPolygon: {
       if (clipboardKind != kClipPolygons) return FALSE;
       KLayer* first = GetFirstLayer();
       if (!first) return FALSE;  // nowhere to put them: nothing is read

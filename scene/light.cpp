@@ -71,7 +71,7 @@ BOOL KLight::ShowProperties() {
 
 BOOL KLight::HasSelection(int level) const { return HasSelectionAsWhole(level); }
 
-BOOL KLight::CanPaste(int level, int /*clipboardKind*/) const { return level == 0; }
+BOOL KLight::CanPaste(int level, int /*clipboardKind*/) const { return level == kLevelRoot; }
 
 BOOL KLight::SerializeClipboard(int /*level*/, CArchive& ar, int& clipboardKind) {
   return SerializeClipboardAsWhole(ar, clipboardKind);

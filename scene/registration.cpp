@@ -4,7 +4,10 @@
 #include "platform/core/oblist.h"
 #include "scene/drawable.h"
 #include "scene/form.h"
+#include "scene/layer.h"
 #include "scene/link.h"
+#include "scene/point.h"
+#include "scene/polygon.h"
 #include "scene/vector.h"
 #include "scene/viewtran.h"
 
@@ -12,6 +15,9 @@ void RegisterSceneClasses() {
   RegisterPlatformClasses();
   RegisterVectorClasses();
   RegisterDrawableClasses();
+  RegisterPointClasses();
+  RegisterPolygonClasses();
+  RegisterLayerClasses();
   RegisterFrameClasses();
   RegisterLinkClasses();
   RegisterFormClasses();

@@ -16,7 +16,7 @@ IMPLEMENT_DYNCREATE(CPrismalDoc, CDocument)
 
 CPrismalDoc::CPrismalDoc() {
   // The commands' SetMode(2) has nothing to leave or settle in a new document: the mode is all.
-  m_editMode = 2;
+  m_editMode = kModeAdd;
 }
 
 CPrismalDoc::~CPrismalDoc() {
@@ -104,7 +104,7 @@ void CPrismalDoc::OnCloseDocument() {
   m_closing = TRUE;
   if (m_windows) m_windows->CloseFrames();
   m_views.clear();
-  DeleteContents();
+  CDocument::OnCloseDocument();
 }
 
 // ---- The workspace file ----

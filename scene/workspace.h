@@ -6,6 +6,7 @@
 #include "platform/core/document.h"
 #include "scene/camera.h"
 #include "scene/drawable.h"
+#include "scene/editing.h"
 #include "scene/link.h"
 #include "scene/vector.h"
 #include "scene/view_record.h"
@@ -17,6 +18,51 @@ enum : int {
   kClipboardPolygons = 2,
   kClipboardPoints = 3,
   kClipboardLayer = 4,
+};
+
+// The main frame's placement bar as the workspace commands see it: three edits that only show
+// values and the "Relative" check box. The window layer implements it (scene/workspace_commands.h
+// says where the commands live).
+class KPlacementBar {
+ public:
+  virtual ~KPlacementBar() = default;
+  // Shows the relative vector while "Relative" is checked, else the absolute one.
+  virtual void SetXYZ(const CVector& absolute, const CVector& relative) = 0;
+  virtual BOOL IsRelative() const = 0;
+};
+
+// The main frame's object list box: entries kept sorted by text, extended selection, each entry
+// carrying a root of the attached workspace as its item data. The window layer implements the
+// primitives; the helpers below are built on them.
+class KObjectListBox {
+ public:
+  virtual ~KObjectListBox() = default;
+  virtual void ResetContent() = 0;
+  // Adds an entry in its sorted place and returns its index.
+  virtual int AddEntry(const CString& text, KRoot* root) = 0;
+  virtual void DeleteEntry(int index) = 0;
+  virtual int GetCount() const = 0;
+  virtual KRoot* GetItemData(int index) const = 0;
+  virtual BOOL GetSel(int index) const = 0;
+  virtual void SetSel(int index, BOOL selected) = 0;
+  virtual void EnableWindow(BOOL enable) = 0;
+
+  // Every entry whose item data is the root.
+  void SelectByData(const KRoot* root, BOOL selected) {
+    for (int i = 0; i < GetCount(); ++i)
+      if (GetItemData(i) == root) SetSel(i, selected);
+  }
+  void DeleteByData(const KRoot* root) {
+    for (int i = GetCount() - 1; i >= 0; --i)
+      if (GetItemData(i) == root) DeleteEntry(i);
+  }
+  // The item data of the selected entries, in list order.
+  std::vector<KRoot*> GetSelectedData() const {
+    std::vector<KRoot*> roots;
+    for (int i = 0; i < GetCount(); ++i)
+      if (GetSel(i)) roots.push_back(GetItemData(i));
+    return roots;
+  }
 };
 
 // What the workspace asks of its windows. The window layer implements it: each of its views
@@ -43,6 +89,9 @@ class KWorkspaceWindows {
   // The main frame's object list bar shows this workspace's roots again / no workspace's.
   virtual void RefillObjectBar() = 0;
   virtual void DetachObjectBar() = 0;
+  // The main frame's bars that the workspace commands write to; null while there are none.
+  virtual KPlacementBar* GetPlacementBar() { return nullptr; }
+  virtual KObjectListBox* GetObjectListBox() { return nullptr; }
   // Every view's frame is prepared for closing and destroyed; each view takes its record out
   // of the document (RemoveViewRecord) as it goes.
   virtual void CloseFrames() = 0;
@@ -66,8 +115,8 @@ class CPrismalDoc : public CDocument {
   // read before the failure passes on.
   void Serialize(CArchive& ar) override;
   // Detaches the object bar, sets the closing flag and closes every window; the records go
-  // with their views.
-  virtual void OnCloseDocument();
+  // with their views. Then the document's own closing.
+  void OnCloseDocument() override;
 
   // A new workspace's four views: the frames up to four (three more with windows), the view
   // types 1 to 4 in view-list order, each tiled into its quarter, then reset.
@@ -100,7 +149,7 @@ class CPrismalDoc : public CDocument {
   // ---- Fields (read and written directly by the commands, views and dialogs) ----
   CString m_name;
   CString m_description;
-  int m_level = 0;                  // 0 root, 1 point, 2 layer, 3 polygon
+  int m_level = kLevelRoot;         // kLevelRoot .. kLevelPolygon (scene/editing.h)
   KObList m_objects;                // the roots: forms, cameras, lights; owned
   KObList m_lights;                 // the lights, rebuilt before each render; not owned
   KRenderLink m_renderLink;         // "RENDER.RDR"
@@ -108,14 +157,14 @@ class CPrismalDoc : public CDocument {
   int m_falloffType = 0;            // curved drag: 0 off, 1 linear, 2 power, 3 cosine
   double m_falloffRadius = 50.0;
   double m_falloffExponent = 1.0;
-  int m_editMode = 2;               // 1 select, 2 add, 3 scale, 4 rotate, 5 move
+  int m_editMode = kModeAdd;        // kModeSelect .. kModeMove
   int m_extrudeDivisions = 1;
   int m_latheDivisions = 12;
   BOOL m_latheSealed = TRUE;
   CVector m_extrudeTranslation{-50.0, 0.0, 0.0};
   CVector m_extrudeScale{1.0, 1.0, 1.0};
   CVector m_extrudeRotation{0.0, 0.0, 0.0};
-  int m_dragRestriction = 0;        // 0 none, 1 horizontal only, 2 vertical only
+  int m_dragRestriction = kDragFree;  // kDragFree, kDragHorizontalOnly, kDragVerticalOnly
   KCamera m_renderCamera;           // the camera of the next render
   KDrawable* m_pendingElement = nullptr;  // the polygon add mode is building
   BOOL m_closing = FALSE;

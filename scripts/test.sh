@@ -12,4 +12,6 @@ sanitized="$build-sanitize"
 cmake -S "$here" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRANE_SANITIZE=ON
 cmake --build "$sanitized" -j "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1
+# Qt's, fontconfig's and GLib's one-time allocations stay until exit; nothing of ours is listed.
+export LSAN_OPTIONS="suppressions=$here/tests/lsan_suppressions.txt:print_suppressions=0"
 (cd "$sanitized" && ctest --output-on-failure -j "$(nproc)")

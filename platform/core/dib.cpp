@@ -1,7 +1,7 @@
 // Packed DIB header reading and writing and pixel lookup.
 #include "platform/core/dib.h"
 
-#include <cassert>
+#include "platform/core/assert.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ bool IsSupportedDibHeader(const BITMAPINFOHEADER& h) {
 
 COLORREF DibPixelColor(const void* info, const void* bits, LONG x, LONG y) {
   const BITMAPINFOHEADER h = ReadDibHeader(info);
-  assert(IsSupportedDibHeader(h) && x >= 0 && x < h.biWidth && y >= 0 && y < h.biHeight);
+  KASSERT(IsSupportedDibHeader(h) && x >= 0 && x < h.biWidth && y >= 0 && y < h.biHeight);
   const BYTE* row = static_cast<const BYTE*>(bits) +
                     std::size_t(h.biHeight - 1 - y) * DibRowBytes(std::size_t(h.biWidth), h.biBitCount);
   if (h.biBitCount == 24) {

@@ -1,5 +1,7 @@
-// The display's colour depth, as device contexts of the screen report it.
+// What the system offers the program: the display's colour depth, as device contexts of the
+// screen report it, and whether renders may run on worker threads.
 #pragma once
+#include "platform/core/types.h"
 
 // Bits per pixel of the display (one plane). 24 unless set: every display here is true colour.
 int GetDisplayBitsPerPixel();
@@ -18,4 +20,21 @@ class ScopedDisplayBitsPerPixel {
 
  private:
   int m_previous;
+};
+
+// Whether renders run on worker threads (always on this platform). Asked anew at each use;
+// tests turn it off to run renders in the calling thread. Returns the previous setting.
+BOOL IsBackgroundRenderingSupported();
+BOOL SetBackgroundRenderingSupported(BOOL supported);
+
+// For tests: renders run on worker threads or not while it lives, then as before.
+class ScopedBackgroundRendering {
+ public:
+  explicit ScopedBackgroundRendering(BOOL supported) : m_previous(SetBackgroundRenderingSupported(supported)) {}
+  ~ScopedBackgroundRendering() { SetBackgroundRenderingSupported(m_previous); }
+  ScopedBackgroundRendering(const ScopedBackgroundRendering&) = delete;
+  ScopedBackgroundRendering& operator=(const ScopedBackgroundRendering&) = delete;
+
+ private:
+  BOOL m_previous;
 };

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/edit_hook.h"
 #include "platform/core/message_box.h"
 #include "platform/core/path.h"
 #include "platform/core/safe_save.h"
@@ -139,6 +140,66 @@ void CDocument::ReportSaveLoadException(const char* pathName, const CException* 
                                         const char* defaultMessage) {
   CString message = SaveLoadMessage(pathName, e, saving, defaultMessage);
   if (!message.IsEmpty()) AfxMessageBox(message, MB_ICONEXCLAMATION);
+}
+
+BOOL CDocument::SaveModified() {
+  if (!IsModified()) return TRUE;
+  CString name;
+  if (!m_strPathName.IsEmpty()) {
+    const int slash = std::max(m_strPathName.ReverseFind('\\'), m_strPathName.ReverseFind('/'));
+    name = m_strPathName.Mid(slash + 1);
+  } else {
+    name = m_strTitle.IsEmpty() ? CString("Untitled") : m_strTitle;
+  }
+  switch (AfxMessageBox("Save changes to " + name + "?", MB_YESNOCANCEL)) {
+    case IDCANCEL:
+      return FALSE;
+    case IDYES:
+      return DoFileSave();
+    default:
+      return TRUE;
+  }
+}
+
+BOOL CDocument::CanCloseFrame(CFrameWnd* frame) {
+  for (CDocumentObserver* v : m_observers)
+    if (v->GetParentFrame() != frame) return TRUE;
+  return SaveModified();
+}
+
+BOOL CDocument::DoFileSave() {
+  struct stat st;
+  const bool writable = !m_strPathName.IsEmpty() && ::stat(ResolveFileName(m_strPathName).c_str(), &st) == 0 &&
+                        (st.st_mode & 0222) != 0;
+  return DoSave(writable ? m_strPathName.c_str() : nullptr);
+}
+
+BOOL CDocument::DoSave(const char* pathName, BOOL replace) {
+  CString name = pathName ? pathName : "";
+  if (name.IsEmpty()) {
+    CSaveAsPrompt prompt{this, m_strPathName.IsEmpty() ? m_strTitle : m_strPathName};
+    if (!RunEditHook(prompt) || prompt.fileName.IsEmpty()) return FALSE;
+    name = prompt.fileName;
+  }
+  // Unlike the class library, a failed Save As deletes nothing: the file chosen may be one
+  // that existed before, and the safe save left it untouched.
+  if (!OnSaveDocument(name)) return FALSE;
+  if (replace) SetPathName(name);
+  return TRUE;
+}
+
+void CDocument::OnCloseDocument() {
+  // Not deleted while its views go, whatever their frames do meanwhile.
+  const BOOL autoDelete = m_bAutoDelete;
+  m_bAutoDelete = FALSE;
+  while (!m_observers.empty()) {
+    CDocumentObserver* view = m_observers.front();
+    view->DestroyFrame();
+    RemoveObserver(view);  // in case the frame kept it
+  }
+  m_bAutoDelete = autoDelete;
+  DeleteContents();
+  if (m_bAutoDelete) delete this;
 }
 
 void CDocument::AddObserver(CDocumentObserver* view) { m_observers.push_back(view); }

@@ -1,28 +1,27 @@
 // CObList operations and its record.
 #include "platform/core/oblist.h"
 
-#include <cassert>
-
 #include "platform/core/archive.h"
+#include "platform/core/assert.h"
 
 IMPLEMENT_SERIAL(CObList, CObject, 0)
 
 CObList::~CObList() { RemoveAll(); }
 
-CObject*& CObList::GetHead() { assert(m_head); return m_head->data; }
-CObject* CObList::GetHead() const { assert(m_head); return m_head->data; }
-CObject*& CObList::GetTail() { assert(m_tail); return m_tail->data; }
-CObject* CObList::GetTail() const { assert(m_tail); return m_tail->data; }
+CObject*& CObList::GetHead() { KASSERT(m_head); return m_head->data; }
+CObject* CObList::GetHead() const { KASSERT(m_head); return m_head->data; }
+CObject*& CObList::GetTail() { KASSERT(m_tail); return m_tail->data; }
+CObject* CObList::GetTail() const { KASSERT(m_tail); return m_tail->data; }
 
 CObject* CObList::RemoveHead() {
-  assert(m_head);
+  KASSERT(m_head);
   CObject* obj = m_head->data;
   RemoveAt(m_head);
   return obj;
 }
 
 CObject* CObList::RemoveTail() {
-  assert(m_tail);
+  KASSERT(m_tail);
   CObject* obj = m_tail->data;
   RemoveAt(m_tail);
   return obj;

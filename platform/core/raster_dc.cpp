@@ -2,6 +2,7 @@
 #include "platform/core/raster_dc.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -13,6 +14,7 @@ __extension__ typedef __int128 i128;
 // Coordinates beyond this are clipped before the exact wide-pen arithmetic, so its products
 // stay inside 128 bits.
 constexpr i64 kExactLimit = i64(1) << 24;
+constexpr int kMaxPenWidth = 1 << 20;
 
 i128 FloorDiv(i128 n, i128 d) {  // d > 0
   i128 q = n / d;
@@ -167,8 +169,10 @@ bool ClipSegment(POINT& a, POINT& b, const Box& box) {
       t1 = std::min(t1, t);
   }
   if (t0 > t1) return false;
-  const POINT na{LONG(x0 + t0 * dx + (x0 + t0 * dx < 0 ? -0.5 : 0.5)), LONG(y0 + t0 * dy + (y0 + t0 * dy < 0 ? -0.5 : 0.5))};
-  const POINT nb{LONG(x0 + t1 * dx + (x0 + t1 * dx < 0 ? -0.5 : 0.5)), LONG(y0 + t1 * dy + (y0 + t1 * dy < 0 ? -0.5 : 0.5))};
+  // The box lies well inside 32 bits, so the rounded ends do too.
+  auto round = [](double v) { return LONG(std::lround(v)); };
+  const POINT na{round(x0 + t0 * dx), round(y0 + t0 * dy)};
+  const POINT nb{round(x0 + t1 * dx), round(y0 + t1 * dy)};
   a = na;
   b = nb;
   return true;
@@ -259,7 +263,9 @@ CRasterDC::CRasterDC(const RasterBuffer& buffer) : m_buffer(buffer) {}
 int CRasterDC::PenWidth() const {
   const CPen* pen = GetCurrentPen();
   if (!pen || !pen->IsCreated() || pen->GetStyle() == PS_NULL) return 0;
-  return std::max(1, pen->GetWidth());
+  // A pen wider than any buffer draws as one that is merely far wider than it, which keeps the
+  // wide-pen arithmetic in range.
+  return std::clamp(pen->GetWidth(), 1, kMaxPenWidth);
 }
 
 void CRasterDC::Plot(int x, int y, std::uint32_t color) const {

@@ -20,7 +20,9 @@ struct RasterBuffer {
 //   FillRect left..right-1 and top..bottom-1; a null pen leaves the rectangle's fill one pixel
 //   short on the right and bottom;
 // - no antialiasing; every pixel of a primitive is combined with what is there by the raster
-//   operation exactly once (FillRect copies, as a pattern blit does);
+//   operation exactly once (FillRect copies, as a pattern blit does), except where a cosmetic
+//   LineTo or Polyline crosses itself: its segments are drawn one after another, as on the screen;
+// - an ellipse's outline is the rim of its inside, drawn solid whatever the pen's style;
 // - pens of width 0 or 1 are cosmetic: PS_DASH, PS_DOT, PS_DASHDOT and PS_DASHDOTDOT follow the
 //   screen's patterns (18-6, 3-3, 9-6-3-6, 9-3-3-3-3-3 pixels along the major axis), restarting
 //   at each LineTo and continuing along a Polyline or a shape's outline; the gaps take the

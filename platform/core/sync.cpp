@@ -104,12 +104,3 @@ int CWorkerThreadList::GetCount() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return static_cast<int>(m_threads.size());
 }
-
-namespace {
-std::atomic<BOOL> g_backgroundRendering{TRUE};
-}
-
-BOOL IsBackgroundRenderingSupported() { return g_backgroundRendering.load(); }
-void SetBackgroundRenderingSupported(BOOL supported) {
-  g_backgroundRendering.store(supported ? TRUE : FALSE);
-}

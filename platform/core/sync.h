@@ -82,8 +82,3 @@ class CWorkerThreadList {
   mutable std::mutex m_mutex;
   std::list<std::unique_ptr<CWorkerThread>> m_threads;
 };
-
-// Whether renders run on worker threads (always on this platform). Asked anew at each use;
-// tests turn it off to run renders in the calling thread.
-BOOL IsBackgroundRenderingSupported();
-void SetBackgroundRenderingSupported(BOOL supported);

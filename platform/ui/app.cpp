@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -13,12 +14,14 @@
 #include <map>
 
 #include "platform/core/display.h"
+#include "platform/core/edit_hook.h"
 #include "platform/core/keyboard.h"
 #include "platform/core/message_box.h"
 #include "platform/core/messages.h"
 #include "platform/core/profile.h"
 #include "platform/core/status_text.h"
 #include "platform/ui/bars.h"
+#include "platform/ui/doccommands.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/frame_p.h"
@@ -60,6 +63,22 @@ class KMessageBoxRun : public KModalRun {
  private:
   CString m_text;
   UINT m_type;
+};
+
+// The File commands every document has (a document class's own table comes first).
+void FileClose(CDocument& doc, UINT) {
+  if (doc.SaveModified()) doc.OnCloseDocument();
+}
+void FileSave(CDocument& doc, UINT) {
+  if (CWinApp* app = AfxGetApp()) app->GetDocManager()->DoSave(&doc, TRUE);
+}
+void FileSaveAs(CDocument& doc, UINT) {
+  if (CWinApp* app = AfxGetApp()) app->GetDocManager()->DoSave(&doc, FALSE);
+}
+const KDocCommand kDocumentFileCommands[] = {
+    {ID_FILE_CLOSE, ID_FILE_CLOSE, FileClose, nullptr},
+    {ID_FILE_SAVE, ID_FILE_SAVE, FileSave, nullptr},
+    {ID_FILE_SAVE_AS, ID_FILE_SAVE_AS, FileSaveAs, nullptr},
 };
 
 int ShowMessageBoxHere(const CString& text, UINT type) {
@@ -151,6 +170,11 @@ struct KAppImpl : QObject {
   }
 
   bool FilterKey(QWidget* w, QKeyEvent* k) {
+    // A key the first widget ignores travels on to its parents as the same event: it counts once.
+    if (k == m_lastKey && m_lastKeyTarget && w->isAncestorOf(m_lastKeyTarget))
+      return false;
+    m_lastKey = k;
+    m_lastKeyTarget = w;
     const bool down = k->type() == QEvent::KeyPress;
     const WORD vk = VirtualKeyFromQt(k->key());
     if (vk) NoteKeyEvent(vk, down);
@@ -172,12 +196,15 @@ struct KAppImpl : QObject {
   }
 
   CWinApp* m_app;
+  const QKeyEvent* m_lastKey = nullptr;
+  QPointer<QWidget> m_lastKeyTarget;
   QTimer m_idle;
   long m_idleCount = 0;
   bool m_attached = false;
   std::unique_ptr<QApplication> m_ownQt;
   std::function<void()> m_oldNotifier;
   MessageBoxHandler m_oldBox;
+  EditHook<CSaveAsPrompt> m_oldSaveAs;
   StatusTextHandler m_oldStatus;
   int m_oldDepth = 24;
 };
@@ -189,6 +216,7 @@ CWinApp::~CWinApp() {
     if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(m_impl.get());
     SetPostedMessageNotifier(std::move(m_impl->m_oldNotifier));
     SetMessageBoxHandler(std::move(m_impl->m_oldBox));
+    SetEditHook<CSaveAsPrompt>(std::move(m_impl->m_oldSaveAs));
     SetStatusTextHandler(std::move(m_impl->m_oldStatus));
     SetDisplayBitsPerPixel(m_impl->m_oldDepth);
   }
@@ -214,6 +242,8 @@ void CWinApp::AttachPlatform(int* argc, char** argv) {
       if (QCoreApplication* app = QCoreApplication::instance()) QCoreApplication::postEvent(app, new QEvent(kPumpEvent));
   });
   m_impl->m_oldBox = SetMessageBoxHandler(QtMessageBox);
+  m_impl->m_oldSaveAs = SetEditHook<CSaveAsPrompt>(EditHook<CSaveAsPrompt>(&CDocManager::PromptSaveAs));
+  RegisterDocumentCommands(RUNTIME_CLASS(CDocument), kDocumentFileCommands);
   m_impl->m_oldStatus = SetStatusTextHandler([](const CString& text) {
     if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd())) frame->SetMessageText(text);
   });
@@ -235,6 +265,8 @@ int CWinApp::ExitInstance() {
 }
 
 int CWinApp::Run() {
+  // The first idle pass sets the bars' states before any input arrives.
+  RequestIdle();
   if (m_pMainWnd) QApplication::exec();
   return ExitInstance();
 }

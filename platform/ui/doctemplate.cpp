@@ -42,8 +42,34 @@ CDocTemplate::CDocTemplate(UINT resourceId, const CRuntimeClass* docClass, const
                            const CRuntimeClass* viewClass)
     : m_nIDResource(resourceId), m_docClass(docClass), m_frameClass(frameClass), m_viewClass(viewClass) {}
 
+namespace {
+// The template's tie to one of its documents: it leaves the template's list when the document
+// closes, before the document deletes itself. It answers the frame of the document's first
+// window, so a frame's closing question still sees whether other frames remain.
+class KDocLink : public CDocumentObserver {
+ public:
+  KDocLink(CDocTemplate* tmpl, CDocument* doc) : m_tmpl(tmpl), m_doc(doc) {}
+  void OnDocumentUpdate(CDocumentObserver*, LPARAM, CObject*) override {}
+  CFrameWnd* GetParentFrame() const override {
+    for (CDocumentObserver* o : m_doc->Observers())
+      if (o != this)
+        if (CFrameWnd* f = o->GetParentFrame()) return f;
+    return nullptr;
+  }
+  void DestroyFrame() override { m_tmpl->RemoveDocument(m_doc); }
+
+ private:
+  CDocTemplate* m_tmpl;
+  CDocument* m_doc;
+};
+}  // namespace
+
 CDocTemplate::~CDocTemplate() {
-  for (CDocument* d : m_docs) delete d;
+  std::vector<CDocument*> docs = m_docs;
+  for (CDocument* d : docs) {
+    RemoveDocument(d);
+    delete d;
+  }
 }
 
 BOOL CDocTemplate::GetDocString(CString& out, DocStringIndex index) const {
@@ -77,9 +103,23 @@ BOOL CDocTemplate::MatchesExtension(const CString& path) const {
   return !ext.IsEmpty() && ExtensionOf(path).CompareNoCase(ext) == 0;
 }
 
-void CDocTemplate::AddDocument(CDocument* doc) { m_docs.push_back(doc); }
+void CDocTemplate::AddDocument(CDocument* doc) {
+  m_docs.push_back(doc);
+  auto* link = new KDocLink(this, doc);
+  m_links.push_back(link);
+  doc->AddObserver(link);
+}
 
-void CDocTemplate::RemoveDocument(CDocument* doc) { m_docs.erase(std::remove(m_docs.begin(), m_docs.end(), doc), m_docs.end()); }
+void CDocTemplate::RemoveDocument(CDocument* doc) {
+  auto it = std::find(m_docs.begin(), m_docs.end(), doc);
+  if (it == m_docs.end()) return;
+  const std::size_t index = std::size_t(it - m_docs.begin());
+  m_docs.erase(it);
+  CDocumentObserver* link = m_links[index];
+  m_links.erase(m_links.begin() + std::ptrdiff_t(index));
+  doc->RemoveObserver(link);
+  delete link;
+}
 
 CDocument* CDocTemplate::CreateNewDocument() {
   CObject* obj = m_docClass ? m_docClass->CreateObject() : nullptr;
@@ -88,6 +128,7 @@ CDocument* CDocTemplate::CreateNewDocument() {
     delete obj;
     return nullptr;
   }
+  doc->m_bAutoDelete = TRUE;
   AddDocument(doc);
   return doc;
 }
@@ -315,56 +356,45 @@ CDocument* CDocManager::OpenDocumentFile(const char* path) {
 }
 
 BOOL CDocManager::DoSave(CDocument* doc, BOOL replace) {
-  CString name = doc->GetPathName();
-  if (name.IsEmpty() || !replace) {
-    CDocTemplate* tmpl = GetDocTemplate(doc);
-    CString filter;
-    CString ext;
-    if (tmpl) {
-      ext = tmpl->GetDocString(CDocTemplate::filterExt);
-      const CString desc = tmpl->GetDocString(CDocTemplate::filterName);
-      if (!desc.IsEmpty() && !ext.IsEmpty()) filter = desc + "|*" + ext + "|";
-    }
-    filter += "All Files (*.*)|*.*||";
-    CString suggested = name.IsEmpty() ? doc->GetTitle() : name;
-    if (name.IsEmpty() && !ext.IsEmpty() && suggested.Find('.') < 0) suggested += ext;
-    CFileDialog dlg(FALSE, ext.IsEmpty() ? nullptr : ext.c_str(), suggested, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter);
-    dlg.m_strTitle = "Save As";
-    if (dlg.DoModal() != IDOK) return FALSE;
-    name = dlg.GetPathName();
-  }
-  if (!doc->OnSaveDocument(name)) return FALSE;
-  doc->SetPathName(name);
-  if (CWinApp* app = AfxGetApp()) app->AddToRecentFileList(name);
+  if (!(replace ? doc->DoFileSave() : doc->DoSave(nullptr, TRUE))) return FALSE;
+  if (CWinApp* app = AfxGetApp()) app->AddToRecentFileList(doc->GetPathName());
   UpdateFrameCounts(doc);
   return TRUE;
 }
 
-BOOL CDocManager::SaveModified(CDocument* doc) {
-  if (!doc->IsModified()) return TRUE;
-  CString name = doc->GetPathName().IsEmpty() ? doc->GetTitle() : doc->GetPathName();
-  CString text = "Save changes to " + name + "?";
-  switch (AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
-    case IDYES: return DoSave(doc, TRUE);
-    case IDNO: return TRUE;
-    default: return FALSE;
+BOOL CDocManager::PromptSaveAs(CSaveAsPrompt& prompt) {
+  CDocTemplate* tmpl = GetDocTemplate(prompt.document);
+  CString filter;
+  CString ext;
+  if (tmpl) {
+    ext = tmpl->GetDocString(CDocTemplate::filterExt);
+    const CString desc = tmpl->GetDocString(CDocTemplate::filterName);
+    if (!desc.IsEmpty() && !ext.IsEmpty()) filter = desc + "|*" + ext + "|";
   }
+  filter += "All Files (*.*)|*.*||";
+  CString suggested = prompt.fileName;
+  // An untitled document's title gets the kind's extension.
+  if (prompt.document && prompt.document->GetPathName().IsEmpty() && !ext.IsEmpty() && suggested.Find('.') < 0)
+    suggested += ext;
+  CFileDialog dlg(FALSE, ext.IsEmpty() ? nullptr : ext.c_str(), suggested, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter);
+  dlg.m_strTitle = "Save As";
+  if (dlg.DoModal() != IDOK) return FALSE;
+  prompt.fileName = dlg.GetPathName();
+  return TRUE;
 }
 
-void CDocManager::CloseDocument(CDocument* doc) {
-  for (CFrameWnd* f : GetDocumentFrames(doc)) f->DestroyWindow();
-  if (CDocTemplate* t = GetDocTemplate(doc)) t->RemoveDocument(doc);
-  delete doc;
-}
+BOOL CDocManager::SaveModified(CDocument* doc) { return doc->SaveModified(); }
+
+void CDocManager::CloseDocument(CDocument* doc) { doc->OnCloseDocument(); }
 
 BOOL CDocManager::SaveAllModified() {
   for (CDocument* d : GetDocuments())
-    if (!SaveModified(d)) return FALSE;
+    if (!d->SaveModified()) return FALSE;
   return TRUE;
 }
 
 void CDocManager::CloseAllDocuments() {
-  for (CDocument* d : GetDocuments()) CloseDocument(d);
+  for (CDocument* d : GetDocuments()) d->OnCloseDocument();
 }
 
 std::vector<CFrameWnd*> CDocManager::GetDocumentFrames(CDocument* doc) {
@@ -372,7 +402,7 @@ std::vector<CFrameWnd*> CDocManager::GetDocumentFrames(CDocument* doc) {
   if (!doc) return out;
   for (CDocumentObserver* o : doc->Observers())
     if (auto* v = dynamic_cast<CView*>(o))
-      if (CFrameWnd* f = v->GetParentFrame(); f && std::find(out.begin(), out.end(), f) == out.end()) out.push_back(f);
+      if (CFrameWnd* f = v->CWnd::GetParentFrame(); f && std::find(out.begin(), out.end(), f) == out.end()) out.push_back(f);
   return out;
 }
 

@@ -55,6 +55,8 @@ class CDocTemplate : public CCmdTarget {
   const CRuntimeClass* m_viewClass;
   CString m_docString;
   std::vector<CDocument*> m_docs;
+  // One per document: told when the document closes (before it deletes itself).
+  std::vector<CDocumentObserver*> m_links;
   int m_untitledCount = 0;
 };
 
@@ -105,13 +107,16 @@ class CDocManager {
   // The document open from that path, or null.
   CDocument* FindOpenDocument(const char* path) const;
 
-  // Save / Save As of a document: Save As (and Save of a document without a path) asks for a
-  // name with the template's filter. TRUE when written.
+  // Save (replace TRUE; Save As when the document has no path or a read-only file) and Save As
+  // (FALSE) of a document, the name asked for with the template's filter; the captions and the
+  // recent-file list follow. TRUE when written.
   BOOL DoSave(CDocument* doc, BOOL replace);
-  // "Save changes to %1?": Yes saves, No goes on, Cancel stops. TRUE when the caller may go on.
+  // The document's question before closing (CDocument::SaveModified).
   BOOL SaveModified(CDocument* doc);
   // Closes the document and all its frames (no question).
   void CloseDocument(CDocument* doc);
+  // The Save As question of documents: a save file dialog with the document's template filter.
+  static BOOL PromptSaveAs(CSaveAsPrompt& prompt);
   // Asks each modified document in turn; FALSE when one was cancelled.
   BOOL SaveAllModified();
   void CloseAllDocuments();

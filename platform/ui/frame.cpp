@@ -6,6 +6,7 @@
 #include <QDockWidget>
 #include <QToolBar>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <new>
 
@@ -146,7 +147,13 @@ BOOL CFrameWnd::ShowWindow(int showCommand) {
   m_shown = true;
   switch (cmd) {
     case SW_SHOWMINIMIZED: w->showMinimized(); break;
-    case SW_SHOWMAXIMIZED: w->showMaximized(); break;
+    case SW_SHOWMAXIMIZED:
+      // A top-level window fills the screen's work area itself: without a window manager (a
+      // bare X server) the maximized state alone changes no geometry.
+      if (w->isWindow())
+        if (QScreen* screen = w->screen()) w->setGeometry(screen->availableGeometry());
+      w->showMaximized();
+      break;
     default:
       w->showNormal();
       if (!CRect(m_placement.rcNormalPosition).IsRectEmpty()) w->setGeometry(QRectOf(m_placement.rcNormalPosition));
@@ -626,10 +633,9 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle) {
 void CMDIChildWnd::OnClose() {
   // Closing the last frame of a document closes the document (asking to save it first).
   CDocument* doc = GetActiveDocument();
-  CWinApp* app = AfxGetApp();
-  if (doc && app && CDocManager::GetDocumentFrames(doc).size() == 1) {
-    if (!app->GetDocManager()->SaveModified(doc)) return;
-    app->GetDocManager()->CloseDocument(doc);
+  if (doc && !doc->CanCloseFrame(this)) return;
+  if (doc && CDocManager::GetDocumentFrames(doc).size() == 1) {
+    doc->OnCloseDocument();
     return;
   }
   DestroyWindow();

@@ -77,6 +77,11 @@ BOOL CView::Create(CWnd* parentFrame, CDocument* document, UINT id) {
   return FinishCreate(id);
 }
 
+void CView::DestroyFrame() {
+  if (CFrameWnd* frame = GetParentFrame()) frame->DestroyWindow();
+  else DestroyWindow();
+}
+
 void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
 
 void CView::OnUpdate(CView*, LPARAM, CObject*) { Invalidate(TRUE); }

@@ -27,6 +27,9 @@ class CView : public CWnd, public CDocumentObserver {
   BOOL OnCmdMsg(UINT id, int code, void* extra) override;
 
   void OnDocumentUpdate(CDocumentObserver* sender, LPARAM hint, CObject* hintObject) override;
+  CFrameWnd* GetParentFrame() const override { return CWnd::GetParentFrame(); }
+  // The document is closing: the view's frame goes (and the view with it).
+  void DestroyFrame() override;
 
   // The back buffer: 32-bit pixels 0x00RRGGBB (the top byte is not part of the colour), rows
   // top to bottom, as large as the client area; white when the view is first made or grows.

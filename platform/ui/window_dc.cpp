@@ -30,6 +30,10 @@ void CViewDC::DoTextOut(POINT at, const CString& text) {
   if (!m_view || m_view->Impl()->buffer.isNull() || text.IsEmpty()) return;
   QImage& img = m_view->Impl()->buffer;
   QPainter p(&img);
+  // Text is drawn without antialiasing, as every other pixel of the view.
+  QFont font = p.font();
+  font.setStyleStrategy(QFont::NoAntialias);
+  p.setFont(font);
   p.setRenderHint(QPainter::TextAntialiasing, false);
   const QString s = ToQString(text);
   const QFontMetrics fm(p.font());

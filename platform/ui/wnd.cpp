@@ -266,6 +266,9 @@ void KClientWidget::resizeEvent(QResizeEvent*) {
   CWnd* w = Live(this);
   if (!w) return;
   if (w->IsKindOf(RUNTIME_CLASS(CView))) ResizeBackBuffer(w->Impl(), width(), height());
+  // Until its frame is first shown a window hears of no sizing (layouts settling while a
+  // document loads must not look like the user's doing); the first show brings the size.
+  if (CFrameWnd* frame = w->GetParentFrame(); frame && !frame->m_shown) return;
   w->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(width(), height()));
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/core/document.h"
+#include "platform/core/edit_hook.h"
 #include "platform/core/message_box.h"
 #include "platform/core/oblist.h"
 #include "tests/common/temp_dir.h"
@@ -255,4 +256,170 @@ TEST(Document, SaveKeepsAReadOnlyFileAndTheModeOfAWritableOne) {
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
   EXPECT_EQ(ReadAll(path), std::string("\x01\x00\x03new", 6));
+}
+
+namespace {
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A view that lives in a frame (frames are only compared, so any distinct address will do).
+class TView : public CDocumentObserver {
+ public:
+  TView(CDocument* doc, int frame, std::vector<std::string>* log) : m_doc(doc), m_frame(frame), m_log(log) {
+    doc->AddObserver(this);
+  }
+  void OnDocumentUpdate(CDocumentObserver*, LPARAM, CObject*) override {}
+  CFrameWnd* GetParentFrame() const override { return FrameAt(m_frame); }
+  void DestroyFrame() override {
+    m_log->push_back("destroy frame " + std::to_string(m_frame));
+    m_doc->RemoveObserver(this);
+  }
+  static CFrameWnd* FrameAt(int n) { return reinterpret_cast<CFrameWnd*>(&s_frames[n]); }
+
+ private:
+  static inline char s_frames[4];
+  CDocument* m_doc;
+  int m_frame;
+  std::vector<std::string>* m_log;
+};
+
+}  // namespace
+
+TEST(DocumentClosing, SaveChangesQuestionAndItsThreeAnswers) {
+  TempDir dir;
+  const std::string path = dir / "SCENE.WSP";
+  struct Case {
+    int answer;
+    BOOL mayClose;
+    bool saved;
+  } cases[] = {{IDYES, TRUE, true}, {IDNO, TRUE, false}, {IDCANCEL, FALSE, false}};
+  for (const Case& c : cases) {
+    std::filesystem::remove(path);
+    {
+      std::ofstream(path) << "old";
+    }
+    TDoc doc;
+    doc.SetPathName(path.c_str());
+    doc.text = "new";
+    ScopedMessageBoxAnswerer answerer(c.answer);
+    EXPECT_TRUE(doc.SaveModified()) << "unmodified: no question";
+    EXPECT_TRUE(answerer.Texts().empty());
+    doc.SetModifiedFlag();
+    EXPECT_EQ(doc.SaveModified(), c.mayClose) << "answer " << c.answer;
+    ASSERT_EQ(answerer.Messages().size(), 1u);
+    EXPECT_EQ(answerer.Messages()[0].text, CString("Save changes to SCENE.WSP?"));
+    EXPECT_EQ(answerer.Messages()[0].type & MB_TYPEMASK, UINT(MB_YESNOCANCEL));
+    EXPECT_EQ(FileText(path) != "old", c.saved) << "answer " << c.answer;
+    EXPECT_EQ(doc.IsModified(), c.saved ? FALSE : TRUE) << "answer " << c.answer;
+  }
+}
+
+TEST(DocumentClosing, UntitledDocumentsAreNamedByTitleAndSavedAs) {
+  TempDir dir;
+  TDoc doc;
+  doc.SetTitle("WSP1");
+  doc.SetModifiedFlag();
+  std::vector<CString> proposed;
+  CString answer;
+  ScopedEditHook<CSaveAsPrompt> saveAs([&](CSaveAsPrompt& p) {
+    EXPECT_EQ(p.document, &doc);
+    proposed.push_back(p.fileName);
+    p.fileName = answer;
+    return !answer.IsEmpty();
+  });
+  ScopedMessageBoxAnswerer answerer(IDYES);
+  EXPECT_FALSE(doc.SaveModified()) << "Save As cancelled: the document stays open";
+  EXPECT_EQ(answerer.Texts(), (std::vector<CString>{"Save changes to WSP1?"}));
+  answer = CString((dir / "FIRST.WSP").c_str());
+  EXPECT_TRUE(doc.SaveModified());
+  EXPECT_EQ(proposed, (std::vector<CString>{"WSP1", "WSP1"}));
+  EXPECT_EQ(doc.GetPathName(), answer);
+  EXPECT_EQ(doc.GetTitle(), CString("FIRST.WSP"));
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_TRUE(std::filesystem::exists(dir / "FIRST.WSP"));
+
+  TDoc nameless;
+  nameless.SetModifiedFlag();
+  answerer.Clear();
+  answerer.SetAnswer(IDNO);
+  EXPECT_TRUE(nameless.SaveModified());
+  EXPECT_EQ(answerer.Texts(), (std::vector<CString>{"Save changes to Untitled?"}));
+}
+
+TEST(DocumentClosing, SaveGoesToSaveAsForAMissingOrReadOnlyFile) {
+  TempDir dir;
+  const std::string readOnly = dir / "LOCKED.RDR";
+  {
+    std::ofstream(readOnly) << "keep";
+  }
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+  int asked = 0;
+  ScopedEditHook<CSaveAsPrompt> saveAs([&](CSaveAsPrompt& p) {
+    ++asked;
+    EXPECT_EQ(p.fileName, p.document->GetPathName()) << "the path is proposed";
+    p.fileName = CString((dir / "COPY.RDR").c_str());
+    return TRUE;
+  });
+  TDoc doc;
+  doc.SetPathName(readOnly.c_str());
+  doc.text = "changed";
+  EXPECT_TRUE(doc.DoFileSave());
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(FileText(readOnly), "keep");
+  EXPECT_EQ(doc.GetPathName(), CString((dir / "COPY.RDR").c_str()));
+
+  TDoc gone;
+  gone.SetPathName((dir / "DELETED.RDR").c_str());
+  EXPECT_TRUE(gone.DoFileSave());
+  EXPECT_EQ(asked, 2);
+
+  // Saving a copy keeps the document's own path.
+  TDoc copy;
+  copy.SetPathName((dir / "COPY.RDR").c_str());
+  EXPECT_TRUE(copy.DoSave((dir / "OTHER.RDR").c_str(), FALSE));
+  EXPECT_EQ(copy.GetTitle(), CString("COPY.RDR"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "OTHER.RDR"));
+}
+
+TEST(DocumentClosing, AFrameClosesWithoutAQuestionWhileAnotherShowsTheDocument) {
+  std::vector<std::string> log;
+  TDoc doc;
+  doc.SetTitle("ENV1");
+  doc.SetModifiedFlag();
+  TView a(&doc, 0, &log), b(&doc, 0, &log), c(&doc, 1, &log);
+  ScopedMessageBoxAnswerer answerer(IDCANCEL);
+  EXPECT_TRUE(doc.CanCloseFrame(TView::FrameAt(0)));
+  EXPECT_TRUE(doc.CanCloseFrame(TView::FrameAt(1)));
+  EXPECT_TRUE(answerer.Texts().empty());
+  doc.RemoveObserver(&c);
+  EXPECT_FALSE(doc.CanCloseFrame(TView::FrameAt(0))) << "the last frame asks; Cancel keeps it";
+  EXPECT_EQ(answerer.Texts(), (std::vector<CString>{"Save changes to ENV1?"}));
+}
+
+TEST(DocumentClosing, ClosingDestroysEveryFrameThenTheContents) {
+  class TOwned : public TDoc {
+   public:
+    explicit TOwned(bool* deleted) : m_deleted(deleted) {}
+    ~TOwned() override { *m_deleted = true; }
+    bool* m_deleted;
+  };
+  std::vector<std::string> log;
+  {
+    TDoc doc;
+    doc.text = "contents";
+    TView a(&doc, 0, &log), b(&doc, 1, &log);
+    doc.OnCloseDocument();
+    EXPECT_EQ(log, (std::vector<std::string>{"destroy frame 0", "destroy frame 1"}));
+    EXPECT_TRUE(doc.Observers().empty());
+    EXPECT_TRUE(doc.text.IsEmpty()) << "contents deleted";
+  }
+  bool deleted = false;
+  auto* owned = new TOwned(&deleted);
+  owned->m_bAutoDelete = TRUE;
+  TView v(owned, 2, &log);
+  owned->OnCloseDocument();
+  EXPECT_TRUE(deleted) << "a document of the document manager deletes itself";
 }

@@ -186,7 +186,8 @@ TEST(Profile, ProgramProfileLivesInTheConfigFolder) {
     EXPECT_TRUE(WriteProfileString("WinSnapshot0", "Name", "Quad"));  // makes the folders
     EXPECT_TRUE(WriteProfileInt("WinSnapshot0", "TopCount", 3));
     EXPECT_TRUE(WriteProfileString("MainWindow", "WindowPos", "1,2"));
-    EXPECT_EQ(ReadText(dir / "config/deeper/kestra.ini"), "[WinSnapshot0]\nName=Quad\nTopCount=3\n\n[MainWindow]\nWindowPos=1,2\n");
+    EXPECT_EQ(ReadText(dir / "config/deeper/kestra.ini"),
+              "[WinSnapshot0]\nName=Quad\nTopCount=3\n\n[MainWindow]\nWindowPos=1,2\n");
     EXPECT_EQ(GetProfileString("winsnapshot0", "NAME"), CString("Quad"));
     EXPECT_EQ(GetProfileInt("WinSnapshot0", "TopCount", 0), 3u);
     EXPECT_TRUE(WriteProfileString("WinSnapshot0", nullptr, nullptr));

@@ -124,7 +124,8 @@ TEST(RasterDC, LinesLeaveOutTheirLastPixelInEveryOctant) {
 }
 
 TEST(RasterDC, LineCoversTheSamePixelsBackwardsButItsEnds) {
-  const POINT ends[][2] = {{{1, 2}, {13, 7}}, {{0, 0}, {5, 15}}, {{15, 1}, {2, 14}}, {{3, 3}, {12, 12}}, {{2, 9}, {14, 4}}};
+  const POINT ends[][2] = {
+      {{1, 2}, {13, 7}}, {{0, 0}, {5, 15}}, {{15, 1}, {2, 14}}, {{3, 3}, {12, 12}}, {{2, 9}, {14, 4}}};
   for (size_t i = 0; i < std::size(ends); ++i) {
     Canvas forward(16, 16), backward(16, 16);
     CRasterDC f(forward.Buffer()), b(backward.Buffer());
@@ -468,9 +469,10 @@ TEST(RasterDC, HugeCoordinatesAreClippedToTheBuffer) {
 
   // Everything else only has to stay inside the buffer and its rows.
   CPen wide(PS_SOLID, 7, RGB(255, 0, 0));
+  CPen huge(PS_SOLID, INT_MAX, RGB(0, 255, 0));
   CPen dotted(PS_DOT, 1, RGB(0, 0, 255));
   const POINT far[4] = {{INT_MIN, INT_MIN}, {INT_MAX, INT_MIN + 5}, {INT_MAX, INT_MAX}, {-7, 20}};
-  for (CPen* pen : {&dotted, &wide}) {
+  for (CPen* pen : {&dotted, &wide, &huge}) {
     dc.SelectObject(pen);
     dc.Rectangle(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
     dc.Rectangle(-3, -3, 20, 20);

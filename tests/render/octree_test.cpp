@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/core/display.h"
 #include "platform/core/keyboard.h"
 #include "platform/core/messages.h"
 #include "platform/core/sync.h"
@@ -306,9 +307,9 @@ void CollectLeaves(const KOctree& tree, int node, std::vector<std::vector<KPolyg
   for (int k = 0; k < 8; ++k) CollectLeaves(tree, tree.GetChild(node, k), out);
 }
 
-struct ThreadsOff {
-  ThreadsOff() { SetBackgroundRenderingSupported(FALSE); }
-  ~ThreadsOff() { SetBackgroundRenderingSupported(TRUE); }
+// Renders in the calling thread while it lives.
+struct ThreadsOff : ScopedBackgroundRendering {
+  ThreadsOff() : ScopedBackgroundRendering(FALSE) {}
 };
 
 }  // namespace

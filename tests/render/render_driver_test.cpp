@@ -19,6 +19,7 @@
 #include "appearance/material.h"
 #include "filter_test_util.h"
 #include "platform/core/archive.h"
+#include "platform/core/display.h"
 #include "platform/core/file.h"
 #include "platform/core/keyboard.h"
 #include "platform/core/message_box.h"

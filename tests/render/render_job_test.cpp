@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/display.h"
 #include "platform/core/keyboard.h"
 #include "platform/core/messages.h"
 #include "platform/core/sync.h"
@@ -50,10 +51,9 @@ void SendRenderMessages(KRenderJob& job, int rows) {
   job.Notify(WM_RENDER_DONE, 0);
 }
 
-class ThreadsOff {
- public:
-  ThreadsOff() { SetBackgroundRenderingSupported(FALSE); }
-  ~ThreadsOff() { SetBackgroundRenderingSupported(TRUE); }
+// Renders in the calling thread while it lives.
+struct ThreadsOff : ScopedBackgroundRendering {
+  ThreadsOff() : ScopedBackgroundRendering(FALSE) {}
 };
 
 bool WaitFor(const std::atomic<bool>& flag, int milliseconds = 5000) {

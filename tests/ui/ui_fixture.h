@@ -74,6 +74,7 @@ class CTestView : public CView {
   void OnMouseMove(UINT flags, CPoint p) { Note(WM_MOUSEMOVE, flags, p); }
   void OnRButtonDown(UINT flags, CPoint p) { Note(WM_RBUTTONDOWN, flags, p); }
   void OnTimer(UINT id) { Note(WM_TIMER, id, CPoint()); }
+  void OnSize(UINT kind, int cx, int cy) { Note(WM_SIZE, kind, CPoint(cx, cy)); }
   void OnKeyDown(UINT key, UINT, UINT) { Note(WM_KEYDOWN, key, CPoint()); }
   void Note(UINT message, UINT w, CPoint p);
 };

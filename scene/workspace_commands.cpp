@@ -1,0 +1,2 @@
+// The workspace's commands (see scene/workspace_commands.h for where they live and why).
+#include "scene/workspace_commands.h"
