@@ -4,10 +4,9 @@
 #include <QLineEdit>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
+#include "platform/core/assert.h"
 #include "platform/core/message_box.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/controls_p.h"
@@ -20,11 +19,8 @@ const char* const kRealRangeMessage = "Please enter a number between %1 and %2."
 const char* const kMaxCharsMessage = "Please enter no more than %1 characters.";
 
 namespace {
-[[noreturn]] void MissingControl(UINT id) {
-  // A table naming a control its template does not have is a programming error.
-  std::fprintf(stderr, "data exchange: no control %u in the window\n", id);
-  std::abort();
-}
+// A table naming a control its template does not have (or of another kind) is a programming error.
+[[noreturn]] void MissingControl(UINT) { KAssertFailed("exchanged control exists", __FILE__, __LINE__); }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 

@@ -24,6 +24,9 @@ class CFormView : public CView, public CSettingView {
   void OnDocumentUpdate(CDocumentObserver* sender, LPARAM hint, CObject* hintObject) override {
     CView::OnDocumentUpdate(sender, hint, hintObject);
   }
+  // Both observer faces of the form answer as the view.
+  CFrameWnd* GetParentFrame() const override { return CView::GetParentFrame(); }
+  void DestroyFrame() override { CView::DestroyFrame(); }
   // Sizes the frame around the view so that the view's client area is the form's size (or only
   // shrinks it).
   void ResizeParentToFit(BOOL shrinkOnly = TRUE);
