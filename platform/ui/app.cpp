@@ -22,6 +22,7 @@
 #include "platform/core/profile.h"
 #include "platform/core/status_text.h"
 #include "platform/ui/bars.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/doccommands.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/frame.h"
@@ -254,6 +255,8 @@ void CWinApp::AttachPlatform(int* argc, char** argv) {
   m_impl->m_oldBox = SetMessageBoxHandler(QtMessageBox);
   m_impl->m_oldSaveAs = SetEditHook<CSaveAsPrompt>(EditHook<CSaveAsPrompt>(&CDocManager::PromptSaveAs));
   RegisterDocumentCommands(RUNTIME_CLASS(CDocument), kDocumentFileCommands);
+  // Dialog bars build their controls as dialogs do.
+  SetTemplateBuilder(&CreateDialogControls);
   m_impl->m_oldStatus = SetStatusTextHandler([](const CString& text) {
     if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd())) frame->SetMessageText(text);
   });

@@ -52,29 +52,6 @@ Qt::ToolBarAreas ToolBarAreasOf(DWORD sides) {
   return a;
 }
 
-// Palette of bitmap pictures in the resource tables.
-QRgb PictureColour(char c) {
-  switch (c) {
-    case 'K': return qRgb(0, 0, 0);
-    case 'W': return qRgb(255, 255, 255);
-    case 'G': return qRgb(128, 128, 128);
-    case 'L': return qRgb(192, 192, 192);
-    case 'R': return qRgb(255, 0, 0);
-    case 'r': return qRgb(128, 0, 0);
-    case 'N': return qRgb(0, 255, 0);
-    case 'n': return qRgb(0, 128, 0);
-    case 'B': return qRgb(0, 0, 255);
-    case 'b': return qRgb(0, 0, 128);
-    case 'Y': return qRgb(255, 255, 0);
-    case 'y': return qRgb(128, 128, 0);
-    case 'C': return qRgb(0, 255, 255);
-    case 'c': return qRgb(0, 128, 128);
-    case 'M': return qRgb(255, 0, 255);
-    case 'm': return qRgb(128, 0, 128);
-    default: return 0;  // transparent
-  }
-}
-
 QIcon ButtonIcon(const KBitmapResource* bmp, int index) {
   if (!bmp) return QIcon();
   constexpr int kW = 16;
@@ -87,8 +64,8 @@ QIcon ButtonIcon(const KBitmapResource* bmp, int index) {
     for (int x = 0; x < kW; ++x) {
       const int sx = index * kW + x;
       if (sx >= len) break;
-      const char c = row[sx];
-      if (c != ' ' && c != '.') img.setPixel(x, y, 0xFF000000u | PictureColour(c));
+      COLORREF c = 0;
+      if (PictureLetterColour(row[sx], &c)) img.setPixel(x, y, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
     }
   }
   return QIcon(QPixmap::fromImage(img));

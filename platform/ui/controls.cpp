@@ -556,14 +556,6 @@ BOOL CreateDialogControls(CWnd* parent, const KDialogResource& resource) {
   return TRUE;
 }
 
-namespace {
-// Dialog bars build their controls here too.
-const bool kBuilderInstalled = [] {
-  SetTemplateBuilder(&CreateDialogControls);
-  return true;
-}();
-}  // namespace
-
 BOOL SubclassDlgItem(CWnd& wrapper, UINT id, CWnd* parent) {
   if (!parent) return FALSE;
   CWnd* current = parent->GetDlgItem(id);
@@ -792,32 +784,6 @@ void CBitmapButton::SizeToContent() {
   if (QWidget* w = WidgetOf(this)) w->resize(m_pictures[0]->width, m_pictures[0]->height);
 }
 
-namespace {
-// The colours of the bitmap table's letters.
-COLORREF PictureLetterColour(char c, bool* transparent) {
-  *transparent = false;
-  switch (c) {
-    case 'K': return RGB(0, 0, 0);
-    case 'W': return RGB(255, 255, 255);
-    case 'G': return RGB(128, 128, 128);
-    case 'L': return RGB(192, 192, 192);
-    case 'R': return RGB(255, 0, 0);
-    case 'r': return RGB(128, 0, 0);
-    case 'N': return RGB(0, 255, 0);
-    case 'n': return RGB(0, 128, 0);
-    case 'B': return RGB(0, 0, 255);
-    case 'b': return RGB(0, 0, 128);
-    case 'Y': return RGB(255, 255, 0);
-    case 'y': return RGB(128, 128, 0);
-    case 'C': return RGB(0, 255, 255);
-    case 'c': return RGB(0, 128, 128);
-    case 'M': return RGB(255, 0, 255);
-    case 'm': return RGB(128, 0, 128);
-    default: *transparent = true; return 0;
-  }
-}
-}  // namespace
-
 void CBitmapButton::DrawItem(LPDRAWITEMSTRUCT item) {
   const KBitmapResource* picture = m_pictures[0];
   if ((item->itemState & ODS_DISABLED) && m_pictures[3]) picture = m_pictures[3];
@@ -830,9 +796,8 @@ void CBitmapButton::DrawItem(LPDRAWITEMSTRUCT item) {
   for (int y = 0; y < picture->height && y < int(picture->rows.size()) && y < buf.height; ++y) {
     const char* row = picture->rows[std::size_t(y)];
     for (int x = 0; x < picture->width && row[x] && x < buf.width; ++x) {
-      bool transparent = false;
-      const COLORREF c = PictureLetterColour(row[x], &transparent);
-      if (!transparent) buf.bits[y * buf.stride + x] = CRasterDC::PixelOf(c);
+      COLORREF c = 0;
+      if (PictureLetterColour(row[x], &c)) buf.bits[y * buf.stride + x] = CRasterDC::PixelOf(c);
     }
   }
 }

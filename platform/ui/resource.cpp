@@ -45,3 +45,25 @@ CString CommandTooltip(UINT id) {
   int nl = s.Find('\n');
   return nl < 0 ? CString() : s.Mid(nl + 1);
 }
+
+BOOL PictureLetterColour(char letter, COLORREF* colour) {
+  switch (letter) {
+    case 'K': *colour = RGB(0, 0, 0); return TRUE;
+    case 'W': *colour = RGB(255, 255, 255); return TRUE;
+    case 'G': *colour = RGB(128, 128, 128); return TRUE;
+    case 'L': *colour = RGB(192, 192, 192); return TRUE;
+    case 'R': *colour = RGB(255, 0, 0); return TRUE;
+    case 'r': *colour = RGB(128, 0, 0); return TRUE;
+    case 'N': *colour = RGB(0, 255, 0); return TRUE;
+    case 'n': *colour = RGB(0, 128, 0); return TRUE;
+    case 'B': *colour = RGB(0, 0, 255); return TRUE;
+    case 'b': *colour = RGB(0, 0, 128); return TRUE;
+    case 'Y': *colour = RGB(255, 255, 0); return TRUE;
+    case 'y': *colour = RGB(128, 128, 0); return TRUE;
+    case 'C': *colour = RGB(0, 255, 255); return TRUE;
+    case 'c': *colour = RGB(0, 128, 128); return TRUE;
+    case 'M': *colour = RGB(255, 0, 255); return TRUE;
+    case 'm': *colour = RGB(128, 0, 128); return TRUE;
+    default: return FALSE;
+  }
+}

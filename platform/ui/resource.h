@@ -49,6 +49,9 @@ struct KBitmapResource {
   int height;
   std::span<const char* const> rows;
 };
+// The colour a bitmap table's letter stands for; FALSE for a transparent one (" ", ".", or any
+// letter outside the palette).
+BOOL PictureLetterColour(char letter, COLORREF* colour);
 
 // Strings by id; a command's string is "status-bar prompt\ntooltip".
 struct KStringResource {
