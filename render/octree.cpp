@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <new>
 
@@ -162,6 +163,25 @@ int PolygonIntersectsCube(int vertexCount, const double* vertices, const double 
 
 namespace {
 
+// Outward-rounded float bounds around a polygon's corners in its inside test's coordinates,
+// widened by a millionth of the polygon's extent and of the coordinates' size, thousands of
+// times what the test's rounding can move a decision.
+template <class Record>
+void SetInsideBox(Record& record, const double lo[3], const double hi[3]) {
+  const int axes[2] = {record.i, record.j};
+  for (int k = 0; k < 2; ++k) {
+    const double a = lo[axes[k]], b = hi[axes[k]];
+    if (!(a <= b)) {  // no corners, or not finite: never rejected here
+      record.box[k] = -HUGE_VALF;
+      record.box[2 + k] = HUGE_VALF;
+      continue;
+    }
+    const double margin = 1e-6 * ((b - a) + std::fabs(a) + std::fabs(b)) + 1e-30;
+    record.box[k] = std::nextafter(float(a - margin), -HUGE_VALF);
+    record.box[2 + k] = std::nextafter(float(b + margin), HUGE_VALF);
+  }
+}
+
 std::size_t DefaultMemoryLimit() {
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long pageSize = sysconf(_SC_PAGE_SIZE);
@@ -298,6 +318,7 @@ void KOctree::Builder::Collect(const CObList& objects) {
               Push(m_tree.m_corners, qv[record.j] - record.q0[1]);
             }
           }
+          SetInsideBox(record, lo, hi);
           for (int a = 0; a < 3; ++a) Push(m_bounds, lo[a]);
           for (int a = 0; a < 3; ++a) Push(m_bounds, hi[a]);
           Push(m_tree.m_polygons, record);
