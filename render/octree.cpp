@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <new>
 
 #include "platform/core/oblist.h"
@@ -225,6 +227,11 @@ class KOctree::Builder {
     v.push_back(value);
   }
   void Split(std::uint32_t node, const KBox& cube, int depth);
+  // Sorts the node's items by the children their bounds may meet, in the order the children
+  // take them (the node's list from its end), so each child tests only those.
+  void Distribute(const std::vector<std::uint32_t>& items, const KBox& cube, const double centre[3],
+                  std::array<std::vector<std::uint32_t>, 8>& candidates);
+  // The polygon-cube decision for a polygon whose bounds meet the cube.
   bool Meets(std::uint32_t polygon, const KBox& cube, const double centre[3], const double size[3]);
   void Progress(int octant) {
     if (m_job) m_job->Notify(WM_RENDER_PROGRESS, WPARAM(octant + 1) * 125);
@@ -241,6 +248,8 @@ class KOctree::Builder {
   std::vector<std::uint32_t> m_first;   // a polygon's first corner in m_world
   std::vector<double> m_bounds;         // per polygon the corners' minimum and maximum, six doubles
   std::vector<std::vector<std::uint32_t>> m_lists;  // m_lists[d]: the list of the node at depth d + 1
+  // m_candidates[d][k]: the items of the node at depth d + 1 whose bounds meet its child k.
+  std::vector<std::unique_ptr<std::array<std::vector<std::uint32_t>, 8>>> m_candidates;
   std::vector<double> m_mapped;         // one polygon's corners in the unit cube; grows as needed
   std::vector<Frame> m_stack;
 };
@@ -253,6 +262,8 @@ std::size_t KOctree::Builder::Used() const {
                       m_first.capacity() * sizeof(std::uint32_t) + m_mapped.capacity() * sizeof(double) +
                       m_bounds.capacity() * sizeof(double);
   for (const auto& list : m_lists) bytes += list.capacity() * sizeof(std::uint32_t);
+  for (const auto& level : m_candidates)
+    for (const auto& list : *level) bytes += list.capacity() * sizeof(std::uint32_t);
   return bytes;
 }
 
@@ -358,22 +369,56 @@ void KOctree::Builder::Split(std::uint32_t node, const KBox& cube, int depth) {
     Reserve(m_lists, m_lists.size() + 1);
     m_lists.emplace_back();
   }
+  while (m_candidates.size() < std::size_t(depth)) {
+    Reserve(m_candidates, m_candidates.size() + 1);
+    m_candidates.push_back(std::make_unique<std::array<std::vector<std::uint32_t>, 8>>());
+  }
   Push(m_stack, Frame{node, cube, depth, 0});
 }
 
-bool KOctree::Builder::Meets(std::uint32_t polygon, const KBox& cube, const double centre[3], const double size[3]) {
-  // Most polygons are decided by their bounds alone: all corners beyond one face, or the
-  // first corner well inside. The margin is far wider than what rounding in the mapping below
-  // can move a corner, so these answers are the ones the full test gives.
+void KOctree::Builder::Distribute(const std::vector<std::uint32_t>& items, const KBox& cube, const double centre[3],
+                                  std::array<std::vector<std::uint32_t>, 8>& candidates) {
+  for (int k = 0; k < 8; ++k) candidates[k].clear();
+  // Per axis the lower child spans min..centre and the upper one centre..max; a polygon whose
+  // corners all lie beyond one face of a child (by the margin Meets used to apply) is not
+  // its candidate.
   const double lo[3] = {cube.min.x, cube.min.y, cube.min.z};
   const double hi[3] = {cube.max.x, cube.max.y, cube.max.z};
-  if (m_tree.m_polygons[polygon].cornerCount == 0) return false;
-  const double* b = m_bounds.data() + 6 * std::size_t(polygon);
+  double lowerMargin[3], upperMargin[3];
+  for (int a = 0; a < 3; ++a) {
+    lowerMargin[a] = 1e-9 * (std::fabs(lo[a]) + std::fabs(centre[a]));
+    upperMargin[a] = 1e-9 * (std::fabs(centre[a]) + std::fabs(hi[a]));
+  }
+  // Octants by half: x upper for 0-3; y upper for 0, 3, 4, 7; z upper for 0, 1, 4, 5.
+  static constexpr unsigned kUpper[3] = {0x0F, 0x99, 0x33};
+  for (std::size_t i = items.size(); i-- > 0;) {
+    const std::uint32_t polygon = items[i];
+    if (m_tree.m_polygons[polygon].cornerCount == 0) continue;
+    const double* b = m_bounds.data() + 6 * std::size_t(polygon);
+    unsigned mask = 0xFF;
+    for (int a = 0; a < 3; ++a) {
+      const bool lower = !(b[a] > centre[a] + lowerMargin[a] || b[3 + a] < lo[a] - lowerMargin[a]);
+      const bool upper = !(b[a] > hi[a] + upperMargin[a] || b[3 + a] < centre[a] - upperMargin[a]);
+      mask &= (upper ? kUpper[a] : 0u) | (lower ? ~kUpper[a] & 0xFFu : 0u);
+    }
+    for (unsigned m = mask; m; m &= m - 1) {
+      std::vector<std::uint32_t>& list = candidates[__builtin_ctz(m)];
+      Push(list, polygon);
+    }
+  }
+}
+
+bool KOctree::Builder::Meets(std::uint32_t polygon, const KBox& cube, const double centre[3], const double size[3]) {
+  // Most polygons are decided by their bounds alone: all corners beyond one face (sorted out
+  // by Distribute), or the first corner well inside. The margin is far wider than what
+  // rounding in the mapping below can move a corner, so these answers are the ones the full
+  // test gives.
+  const double lo[3] = {cube.min.x, cube.min.y, cube.min.z};
+  const double hi[3] = {cube.max.x, cube.max.y, cube.max.z};
   const double* first = m_world.data() + 3 * std::size_t(m_first[polygon]);
   bool inside = true;
   for (int a = 0; a < 3; ++a) {
     const double margin = 1e-9 * (std::fabs(lo[a]) + std::fabs(hi[a]));
-    if (b[a] > hi[a] + margin || b[3 + a] < lo[a] - margin) return false;
     if (!(first[a] > lo[a] + margin && first[a] < hi[a] - margin)) inside = false;
   }
   if (inside) return true;
@@ -418,11 +463,12 @@ void KOctree::Builder::Subdivide() {
     const double size[3] = {s.x, s.y, s.z};
 
     // Each item that meets the child goes to the head of the child's list.
-    const std::vector<std::uint32_t>& parent = m_lists[std::size_t(depth) - 1];
+    std::array<std::vector<std::uint32_t>, 8>& candidates = *m_candidates[std::size_t(depth) - 1];
+    if (k == 0) Distribute(m_lists[std::size_t(depth) - 1], frame.cube, n.centre, candidates);
     std::vector<std::uint32_t>& list = m_lists[std::size_t(depth)];
     list.clear();
-    for (std::size_t i = parent.size(); i-- > 0;) {
-      if (Meets(parent[i], cube, centre, size)) Push(list, parent[i]);
+    for (const std::uint32_t item : candidates[k]) {
+      if (Meets(item, cube, centre, size)) Push(list, item);
     }
 
     if (m_job && m_job->IsStopRequested()) m_stop = true;
