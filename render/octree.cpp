@@ -209,6 +209,9 @@ class KOctree::Builder {
   void Collect(const CObList& objects);
   void Subdivide();
   void Reorder();
+  // Frees what only the splitting needs (world corners, bounds, node lists), before the
+  // renumbering makes its copies of the tree's arrays.
+  void ReleaseSplitting();
 
  private:
   struct Frame {
@@ -486,6 +489,18 @@ void KOctree::Builder::Subdivide() {
   }
 }
 
+void KOctree::Builder::ReleaseSplitting() {
+  std::vector<double>().swap(m_world);
+  std::vector<std::uint32_t>().swap(m_first);
+  std::vector<double>().swap(m_bounds);
+  std::vector<std::vector<std::uint32_t>>().swap(m_lists);
+  std::vector<std::unique_ptr<std::array<std::vector<std::uint32_t>, 8>>>().swap(m_candidates);
+  std::vector<double>().swap(m_mapped);
+  std::vector<Frame>().swap(m_stack);
+  m_tree.m_items.shrink_to_fit();
+  m_tree.m_nodes.shrink_to_fit();
+}
+
 // Renumbers the polygons in the order the leaves first list them, so that a walk reads the
 // polygon table mostly forward. Lists keep their order; only the numbers change.
 void KOctree::Builder::Reorder() {
@@ -503,25 +518,35 @@ void KOctree::Builder::Reorder() {
   }
   for (std::uint32_t i = 0; i < count; ++i)
     if (number[i] == none) order.push_back(i);
+  std::vector<std::uint32_t>().swap(number);
 
+  // One array at a time, each old one freed before the next is copied.
+  {
+    std::vector<Plane> planes;
+    Reserve(planes, count);
+    for (std::uint32_t old : order) planes.push_back(m_tree.m_planes[old]);
+    m_tree.m_planes.swap(planes);
+  }
+  auto values = [](const Polygon& p) { return p.cornerCount > 1 ? 2 * std::size_t(p.cornerCount - 1) : 0; };
+  {
+    std::vector<double> corners;
+    Reserve(corners, m_tree.m_corners.size());
+    for (std::uint32_t old : order) {
+      const Polygon& p = m_tree.m_polygons[old];
+      corners.insert(corners.end(), m_tree.m_corners.begin() + p.corners, m_tree.m_corners.begin() + p.corners + values(p));
+    }
+    m_tree.m_corners.swap(corners);
+  }
   std::vector<Polygon> polygons;
-  std::vector<Plane> planes;
-  std::vector<double> corners;
   Reserve(polygons, count);
-  Reserve(planes, count);
-  Reserve(corners, m_tree.m_corners.size());
+  std::uint32_t next = 0;
   for (std::uint32_t old : order) {
     Polygon p = m_tree.m_polygons[old];
-    const std::uint32_t from = p.corners;
-    p.corners = std::uint32_t(corners.size());
-    const std::size_t values = p.cornerCount > 1 ? 2 * std::size_t(p.cornerCount - 1) : 0;
-    corners.insert(corners.end(), m_tree.m_corners.begin() + from, m_tree.m_corners.begin() + from + values);
+    p.corners = next;
+    next += std::uint32_t(values(p));
     polygons.push_back(p);
-    planes.push_back(m_tree.m_planes[old]);
   }
   m_tree.m_polygons.swap(polygons);
-  m_tree.m_corners.swap(corners);
-  m_tree.m_planes.swap(planes);
 }
 
 BOOL KOctree::Build(const CObList& objects, WORD maxDepth, int minItems, KRenderJob* job) {
@@ -531,6 +556,7 @@ BOOL KOctree::Build(const CObList& objects, WORD maxDepth, int minItems, KRender
     builder.Collect(objects);
     m_nodes.push_back(Node{{0.0, 0.0, 0.0}, 0, 0, 0, 0});
     builder.Subdivide();
+    builder.ReleaseSplitting();
     builder.Reorder();
   } catch (const std::bad_alloc&) {
     const DWORD size = m_size;
