@@ -281,6 +281,32 @@ void KOctree::Builder::Reserve(std::vector<T>& v, std::size_t n) {
 }
 
 void KOctree::Builder::Collect(const CObList& objects) {
+  // Counted first, so that every array is made once at its size: grown by doubling, the
+  // largest would hold up to three times their contents at a time.
+  std::size_t owners = 0, polygonCount = 0, cornerCount = 0, relativeCount = 0;
+  for (POSITION pos = objects.GetHeadPosition(); pos;) {
+    CObject* object = CObList::GetNext(pos);
+    if (!object->IsKindOf(RUNTIME_CLASS(KObject))) continue;
+    const KObList& layers = static_cast<KObject*>(object)->GetLayers();
+    for (POSITION lp = layers.GetHeadPosition(); lp;) {
+      const KObList& polygons = static_cast<KLayer*>(CObList::GetNext(lp))->GetPolygons();
+      ++owners;
+      polygonCount += std::size_t(polygons.GetCount());
+      for (POSITION pp = polygons.GetHeadPosition(); pp;) {
+        const std::size_t n = std::size_t(static_cast<KPolygon*>(CObList::GetNext(pp))->GetPointCount());
+        cornerCount += n;
+        relativeCount += n > 0 ? n - 1 : 0;  // every corner but the first
+      }
+    }
+  }
+  Reserve(m_tree.m_owners, owners);
+  Reserve(m_tree.m_polygons, polygonCount);
+  Reserve(m_tree.m_planes, polygonCount);
+  Reserve(m_first, polygonCount);
+  Reserve(m_bounds, 6 * polygonCount);
+  Reserve(m_world, 3 * cornerCount);
+  Reserve(m_tree.m_corners, 2 * relativeCount);
+
   KBoundingBox bounds;
   for (POSITION pos = objects.GetHeadPosition(); pos;) {
     CObject* object = CObList::GetNext(pos);
