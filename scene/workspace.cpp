@@ -237,7 +237,8 @@ CPrismalDoc* CPrismalDoc::CloneForRender() {
   std::unordered_map<const KRoot*, KRoot*> copyOf;
   for (POSITION pos = m_objects.GetHeadPosition(); pos;) {
     auto* root = static_cast<KRoot*>(CObList::GetNext(pos));
-    std::unique_ptr<KRoot> clone(root->Clone());
+    // Forms, which hold nearly all of a workspace, are copied member by member.
+    std::unique_ptr<KRoot> clone(root->IsForm() ? static_cast<KObject*>(root)->CloneDirect() : root->Clone());
     copy->m_objects.AddTail(clone.get());
     copyOf[root] = clone.release();
   }
