@@ -220,9 +220,11 @@ inline BOOL KBox::IntersectRay(const KBox& box, const KRay& ray, double& nearDis
 }
 
 inline int KOctree::GetOctant(const double point[3], const double centre[3]) {
-  // [x upper][y upper][z upper]
-  static constexpr int kOctant[2][2][2] = {{{6, 5}, {7, 4}}, {{2, 1}, {3, 0}}};
-  return kOctant[point[0] > centre[0]][point[1] > centre[1]][point[2] > centre[2]];
+  // By the octant table: x upper 0-3, lower 4-7; then (y, z) upper-upper 0, lower-upper 1,
+  // lower-lower 2, upper-lower 3. Computed rather than looked up, as it sits on the chain of
+  // loads down the tree.
+  const int x = point[0] > centre[0], y = point[1] > centre[1], z = point[2] > centre[2];
+  return 4 * (1 - x) + 2 + y - z - 2 * y * z;
 }
 
 inline int KOctree::FindLeaf(const double point[3], KBox& cube) const {
