@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <limits>
+#include <memory>
 #include <new>
 
 #include "platform/core/oblist.h"
@@ -162,6 +165,25 @@ int PolygonIntersectsCube(int vertexCount, const double* vertices, const double 
 
 namespace {
 
+// Outward-rounded float bounds around a polygon's corners in its inside test's coordinates,
+// widened by a millionth of the polygon's extent and of the coordinates' size, thousands of
+// times what the test's rounding can move a decision.
+template <class Record>
+void SetInsideBox(Record& record, const double lo[3], const double hi[3]) {
+  const int axes[2] = {record.i, record.j};
+  for (int k = 0; k < 2; ++k) {
+    const double a = lo[axes[k]], b = hi[axes[k]];
+    if (!(a <= b)) {  // no corners, or not finite: never rejected here
+      record.box[k] = -HUGE_VALF;
+      record.box[2 + k] = HUGE_VALF;
+      continue;
+    }
+    const double margin = 1e-6 * ((b - a) + std::fabs(a) + std::fabs(b)) + 1e-30;
+    record.box[k] = std::nextafter(float(a - margin), -HUGE_VALF);
+    record.box[2 + k] = std::nextafter(float(b + margin), HUGE_VALF);
+  }
+}
+
 std::size_t DefaultMemoryLimit() {
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long pageSize = sysconf(_SC_PAGE_SIZE);
@@ -187,6 +209,9 @@ class KOctree::Builder {
   void Collect(const CObList& objects);
   void Subdivide();
   void Reorder();
+  // Frees what only the splitting needs (world corners, bounds, node lists), before the
+  // renumbering makes its copies of the tree's arrays.
+  void ReleaseSplitting();
 
  private:
   struct Frame {
@@ -205,6 +230,11 @@ class KOctree::Builder {
     v.push_back(value);
   }
   void Split(std::uint32_t node, const KBox& cube, int depth);
+  // Sorts the node's items by the children their bounds may meet, in the order the children
+  // take them (the node's list from its end), so each child tests only those.
+  void Distribute(const std::vector<std::uint32_t>& items, const KBox& cube, const double centre[3],
+                  std::array<std::vector<std::uint32_t>, 8>& candidates);
+  // The polygon-cube decision for a polygon whose bounds meet the cube.
   bool Meets(std::uint32_t polygon, const KBox& cube, const double centre[3], const double size[3]);
   void Progress(int octant) {
     if (m_job) m_job->Notify(WM_RENDER_PROGRESS, WPARAM(octant + 1) * 125);
@@ -221,6 +251,8 @@ class KOctree::Builder {
   std::vector<std::uint32_t> m_first;   // a polygon's first corner in m_world
   std::vector<double> m_bounds;         // per polygon the corners' minimum and maximum, six doubles
   std::vector<std::vector<std::uint32_t>> m_lists;  // m_lists[d]: the list of the node at depth d + 1
+  // m_candidates[d][k]: the items of the node at depth d + 1 whose bounds meet its child k.
+  std::vector<std::unique_ptr<std::array<std::vector<std::uint32_t>, 8>>> m_candidates;
   std::vector<double> m_mapped;         // one polygon's corners in the unit cube; grows as needed
   std::vector<Frame> m_stack;
 };
@@ -233,6 +265,8 @@ std::size_t KOctree::Builder::Used() const {
                       m_first.capacity() * sizeof(std::uint32_t) + m_mapped.capacity() * sizeof(double) +
                       m_bounds.capacity() * sizeof(double);
   for (const auto& list : m_lists) bytes += list.capacity() * sizeof(std::uint32_t);
+  for (const auto& level : m_candidates)
+    for (const auto& list : *level) bytes += list.capacity() * sizeof(std::uint32_t);
   return bytes;
 }
 
@@ -247,6 +281,32 @@ void KOctree::Builder::Reserve(std::vector<T>& v, std::size_t n) {
 }
 
 void KOctree::Builder::Collect(const CObList& objects) {
+  // Counted first, so that every array is made once at its size: grown by doubling, the
+  // largest would hold up to three times their contents at a time.
+  std::size_t owners = 0, polygonCount = 0, cornerCount = 0, relativeCount = 0;
+  for (POSITION pos = objects.GetHeadPosition(); pos;) {
+    CObject* object = CObList::GetNext(pos);
+    if (!object->IsKindOf(RUNTIME_CLASS(KObject))) continue;
+    const KObList& layers = static_cast<KObject*>(object)->GetLayers();
+    for (POSITION lp = layers.GetHeadPosition(); lp;) {
+      const KObList& polygons = static_cast<KLayer*>(CObList::GetNext(lp))->GetPolygons();
+      ++owners;
+      polygonCount += std::size_t(polygons.GetCount());
+      for (POSITION pp = polygons.GetHeadPosition(); pp;) {
+        const std::size_t n = std::size_t(static_cast<KPolygon*>(CObList::GetNext(pp))->GetPointCount());
+        cornerCount += n;
+        relativeCount += n > 0 ? n - 1 : 0;  // every corner but the first
+      }
+    }
+  }
+  Reserve(m_tree.m_owners, owners);
+  Reserve(m_tree.m_polygons, polygonCount);
+  Reserve(m_tree.m_planes, polygonCount);
+  Reserve(m_first, polygonCount);
+  Reserve(m_bounds, 6 * polygonCount);
+  Reserve(m_world, 3 * cornerCount);
+  Reserve(m_tree.m_corners, 2 * relativeCount);
+
   KBoundingBox bounds;
   for (POSITION pos = objects.GetHeadPosition(); pos;) {
     CObject* object = CObList::GetNext(pos);
@@ -298,6 +358,7 @@ void KOctree::Builder::Collect(const CObList& objects) {
               Push(m_tree.m_corners, qv[record.j] - record.q0[1]);
             }
           }
+          SetInsideBox(record, lo, hi);
           for (int a = 0; a < 3; ++a) Push(m_bounds, lo[a]);
           for (int a = 0; a < 3; ++a) Push(m_bounds, hi[a]);
           Push(m_tree.m_polygons, record);
@@ -337,22 +398,56 @@ void KOctree::Builder::Split(std::uint32_t node, const KBox& cube, int depth) {
     Reserve(m_lists, m_lists.size() + 1);
     m_lists.emplace_back();
   }
+  while (m_candidates.size() < std::size_t(depth)) {
+    Reserve(m_candidates, m_candidates.size() + 1);
+    m_candidates.push_back(std::make_unique<std::array<std::vector<std::uint32_t>, 8>>());
+  }
   Push(m_stack, Frame{node, cube, depth, 0});
 }
 
-bool KOctree::Builder::Meets(std::uint32_t polygon, const KBox& cube, const double centre[3], const double size[3]) {
-  // Most polygons are decided by their bounds alone: all corners beyond one face, or the
-  // first corner well inside. The margin is far wider than what rounding in the mapping below
-  // can move a corner, so these answers are the ones the full test gives.
+void KOctree::Builder::Distribute(const std::vector<std::uint32_t>& items, const KBox& cube, const double centre[3],
+                                  std::array<std::vector<std::uint32_t>, 8>& candidates) {
+  for (int k = 0; k < 8; ++k) candidates[k].clear();
+  // Per axis the lower child spans min..centre and the upper one centre..max; a polygon whose
+  // corners all lie beyond one face of a child (by the margin Meets used to apply) is not
+  // its candidate.
   const double lo[3] = {cube.min.x, cube.min.y, cube.min.z};
   const double hi[3] = {cube.max.x, cube.max.y, cube.max.z};
-  if (m_tree.m_polygons[polygon].cornerCount == 0) return false;
-  const double* b = m_bounds.data() + 6 * std::size_t(polygon);
+  double lowerMargin[3], upperMargin[3];
+  for (int a = 0; a < 3; ++a) {
+    lowerMargin[a] = 1e-9 * (std::fabs(lo[a]) + std::fabs(centre[a]));
+    upperMargin[a] = 1e-9 * (std::fabs(centre[a]) + std::fabs(hi[a]));
+  }
+  // Octants by half: x upper for 0-3; y upper for 0, 3, 4, 7; z upper for 0, 1, 4, 5.
+  static constexpr unsigned kUpper[3] = {0x0F, 0x99, 0x33};
+  for (std::size_t i = items.size(); i-- > 0;) {
+    const std::uint32_t polygon = items[i];
+    if (m_tree.m_polygons[polygon].cornerCount == 0) continue;
+    const double* b = m_bounds.data() + 6 * std::size_t(polygon);
+    unsigned mask = 0xFF;
+    for (int a = 0; a < 3; ++a) {
+      const bool lower = !(b[a] > centre[a] + lowerMargin[a] || b[3 + a] < lo[a] - lowerMargin[a]);
+      const bool upper = !(b[a] > hi[a] + upperMargin[a] || b[3 + a] < centre[a] - upperMargin[a]);
+      mask &= (upper ? kUpper[a] : 0u) | (lower ? ~kUpper[a] & 0xFFu : 0u);
+    }
+    for (unsigned m = mask; m; m &= m - 1) {
+      std::vector<std::uint32_t>& list = candidates[__builtin_ctz(m)];
+      Push(list, polygon);
+    }
+  }
+}
+
+bool KOctree::Builder::Meets(std::uint32_t polygon, const KBox& cube, const double centre[3], const double size[3]) {
+  // Most polygons are decided by their bounds alone: all corners beyond one face (sorted out
+  // by Distribute), or the first corner well inside. The margin is far wider than what
+  // rounding in the mapping below can move a corner, so these answers are the ones the full
+  // test gives.
+  const double lo[3] = {cube.min.x, cube.min.y, cube.min.z};
+  const double hi[3] = {cube.max.x, cube.max.y, cube.max.z};
   const double* first = m_world.data() + 3 * std::size_t(m_first[polygon]);
   bool inside = true;
   for (int a = 0; a < 3; ++a) {
     const double margin = 1e-9 * (std::fabs(lo[a]) + std::fabs(hi[a]));
-    if (b[a] > hi[a] + margin || b[3 + a] < lo[a] - margin) return false;
     if (!(first[a] > lo[a] + margin && first[a] < hi[a] - margin)) inside = false;
   }
   if (inside) return true;
@@ -397,11 +492,12 @@ void KOctree::Builder::Subdivide() {
     const double size[3] = {s.x, s.y, s.z};
 
     // Each item that meets the child goes to the head of the child's list.
-    const std::vector<std::uint32_t>& parent = m_lists[std::size_t(depth) - 1];
+    std::array<std::vector<std::uint32_t>, 8>& candidates = *m_candidates[std::size_t(depth) - 1];
+    if (k == 0) Distribute(m_lists[std::size_t(depth) - 1], frame.cube, n.centre, candidates);
     std::vector<std::uint32_t>& list = m_lists[std::size_t(depth)];
     list.clear();
-    for (std::size_t i = parent.size(); i-- > 0;) {
-      if (Meets(parent[i], cube, centre, size)) Push(list, parent[i]);
+    for (const std::uint32_t item : candidates[k]) {
+      if (Meets(item, cube, centre, size)) Push(list, item);
     }
 
     if (m_job && m_job->IsStopRequested()) m_stop = true;
@@ -417,6 +513,18 @@ void KOctree::Builder::Subdivide() {
       if (depth == 1) Progress(k);
     }
   }
+}
+
+void KOctree::Builder::ReleaseSplitting() {
+  std::vector<double>().swap(m_world);
+  std::vector<std::uint32_t>().swap(m_first);
+  std::vector<double>().swap(m_bounds);
+  std::vector<std::vector<std::uint32_t>>().swap(m_lists);
+  std::vector<std::unique_ptr<std::array<std::vector<std::uint32_t>, 8>>>().swap(m_candidates);
+  std::vector<double>().swap(m_mapped);
+  std::vector<Frame>().swap(m_stack);
+  m_tree.m_items.shrink_to_fit();
+  m_tree.m_nodes.shrink_to_fit();
 }
 
 // Renumbers the polygons in the order the leaves first list them, so that a walk reads the
@@ -436,25 +544,35 @@ void KOctree::Builder::Reorder() {
   }
   for (std::uint32_t i = 0; i < count; ++i)
     if (number[i] == none) order.push_back(i);
+  std::vector<std::uint32_t>().swap(number);
 
+  // One array at a time, each old one freed before the next is copied.
+  {
+    std::vector<Plane> planes;
+    Reserve(planes, count);
+    for (std::uint32_t old : order) planes.push_back(m_tree.m_planes[old]);
+    m_tree.m_planes.swap(planes);
+  }
+  auto values = [](const Polygon& p) { return p.cornerCount > 1 ? 2 * std::size_t(p.cornerCount - 1) : 0; };
+  {
+    std::vector<double> corners;
+    Reserve(corners, m_tree.m_corners.size());
+    for (std::uint32_t old : order) {
+      const Polygon& p = m_tree.m_polygons[old];
+      corners.insert(corners.end(), m_tree.m_corners.begin() + p.corners, m_tree.m_corners.begin() + p.corners + values(p));
+    }
+    m_tree.m_corners.swap(corners);
+  }
   std::vector<Polygon> polygons;
-  std::vector<Plane> planes;
-  std::vector<double> corners;
   Reserve(polygons, count);
-  Reserve(planes, count);
-  Reserve(corners, m_tree.m_corners.size());
+  std::uint32_t next = 0;
   for (std::uint32_t old : order) {
     Polygon p = m_tree.m_polygons[old];
-    const std::uint32_t from = p.corners;
-    p.corners = std::uint32_t(corners.size());
-    const std::size_t values = p.cornerCount > 1 ? 2 * std::size_t(p.cornerCount - 1) : 0;
-    corners.insert(corners.end(), m_tree.m_corners.begin() + from, m_tree.m_corners.begin() + from + values);
+    p.corners = next;
+    next += std::uint32_t(values(p));
     polygons.push_back(p);
-    planes.push_back(m_tree.m_planes[old]);
   }
   m_tree.m_polygons.swap(polygons);
-  m_tree.m_corners.swap(corners);
-  m_tree.m_planes.swap(planes);
 }
 
 BOOL KOctree::Build(const CObList& objects, WORD maxDepth, int minItems, KRenderJob* job) {
@@ -464,6 +582,7 @@ BOOL KOctree::Build(const CObList& objects, WORD maxDepth, int minItems, KRender
     builder.Collect(objects);
     m_nodes.push_back(Node{{0.0, 0.0, 0.0}, 0, 0, 0, 0});
     builder.Subdivide();
+    builder.ReleaseSplitting();
     builder.Reorder();
   } catch (const std::bad_alloc&) {
     const DWORD size = m_size;

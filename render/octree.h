@@ -142,6 +142,10 @@ class KOctree {
     double plane;
   };
   struct Polygon {
+    // The corners' box in the two coordinates of the inside test (minimum i, j, maximum i, j),
+    // rounded outward and widened by far more than the test's rounding: a point outside it
+    // is outside the polygon, so the test need not run.
+    float box[4];
     double q0[2];  // the first corner in the two coordinates of the inside test
     std::uint32_t corners;  // index in m_corners of corner 1 (two doubles each, relative to q0)
     std::uint32_t cornerCount;  // all corners, the first included
@@ -216,9 +220,11 @@ inline BOOL KBox::IntersectRay(const KBox& box, const KRay& ray, double& nearDis
 }
 
 inline int KOctree::GetOctant(const double point[3], const double centre[3]) {
-  // [x upper][y upper][z upper]
-  static constexpr int kOctant[2][2][2] = {{{6, 5}, {7, 4}}, {{2, 1}, {3, 0}}};
-  return kOctant[point[0] > centre[0]][point[1] > centre[1]][point[2] > centre[2]];
+  // By the octant table: x upper 0-3, lower 4-7; then (y, z) upper-upper 0, lower-upper 1,
+  // lower-lower 2, upper-lower 3. Computed rather than looked up, as it sits on the chain of
+  // loads down the tree.
+  const int x = point[0] > centre[0], y = point[1] > centre[1], z = point[2] > centre[2];
+  return 4 * (1 - x) + 2 + y - z - 2 * y * z;
 }
 
 inline int KOctree::FindLeaf(const double point[3], KBox& cube) const {
@@ -236,6 +242,8 @@ inline int KOctree::FindLeaf(const double point[3], KBox& cube) const {
 }
 
 inline bool KOctree::Inside(const Polygon& p, const double point[3], KOctreeHit& hit) const {
+  if (point[p.i] < p.box[0] || point[p.j] < p.box[1] || point[p.i] > p.box[2] || point[p.j] > p.box[3])
+    return false;
   // The barycentric test over the fan (first, k - 1, k) in the plane that drops the dominant
   // axis, exactly as the polygon's own test computes it.
   const double a0 = point[p.i] - p.q0[0];
@@ -286,8 +294,19 @@ KOctree::WalkResult KOctree::Walk(const KRay& ray, double limit, KWalkCounters& 
   KOctreeHit hit;
   for (;;) {
     ++counters.octreeHits;
-    double entry, exit;
-    if (!KBox::IntersectRay(cube, ray, entry, exit)) exit = ExitDistance(cube, ray);
+    // The leaf's exit: where its slab test is sure to give the smallest exit distance (in
+    // the test's valid range), that distance is taken without the rest of the test.
+    double exit = HUGE_VAL;
+    if (d[0] < -0.00001) { const double e = (cube.min.x - o[0]) / d[0]; if (e < exit) exit = e; }
+    else if (d[0] > 0.00001) { const double e = (cube.max.x - o[0]) / d[0]; if (e < exit) exit = e; }
+    if (d[1] < -0.00001) { const double e = (cube.min.y - o[1]) / d[1]; if (e < exit) exit = e; }
+    else if (d[1] > 0.00001) { const double e = (cube.max.y - o[1]) / d[1]; if (e < exit) exit = e; }
+    if (d[2] < -0.00001) { const double e = (cube.min.z - o[2]) / d[2]; if (e < exit) exit = e; }
+    else if (d[2] > 0.00001) { const double e = (cube.max.z - o[2]) / d[2]; if (e < exit) exit = e; }
+    if (!(exit >= 0.001 && exit <= 10000000.0)) {
+      double entry;
+      if (!KBox::IntersectRay(cube, ray, entry, exit)) exit = ExitDistance(cube, ray);
+    }
     double leafLimit = exit + 0.00001;
     if (limit < leafLimit) leafLimit = limit;
 
@@ -298,7 +317,13 @@ KOctree::WalkResult KOctree::Walk(const KRay& ray, double limit, KWalkCounters& 
       const Plane& p = m_planes[*item];
       const double dn = p.normal[0] * d[0] + p.normal[1] * d[1] + p.normal[2] * d[2];
       if (std::fabs(dn) < 0.00001) continue;
-      const double t = (p.plane - (p.normal[0] * o[0] + p.normal[1] * o[1] + p.normal[2] * o[2])) / dn;
+      const double num = p.plane - (p.normal[0] * o[0] + p.normal[1] * o[1] + p.normal[2] * o[2]);
+      // Decided without the division where its sign or size already tells: a plane behind
+      // the origin (num and dn of opposite signs, or num zero), or one surely beyond the
+      // leaf's limit. Everything else takes the quotient as before.
+      if ((num > 0.0) != (dn > 0.0) || num == 0.0) continue;
+      if (std::fabs(num) >= std::fabs(dn) * leafLimit * 1.000000000001) continue;
+      const double t = num / dn;
       if (!(t >= 0.00001 && t < leafLimit)) continue;
       ++counters.polygonHitTests;
       const double point[3] = {o[0] + d[0] * t, o[1] + d[1] * t, o[2] + d[2] * t};

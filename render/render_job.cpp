@@ -43,8 +43,9 @@ void KRenderJob::PostStatistics() {
 
 BOOL KRenderJob::IsStopRequested() {
   if (IsBackgroundRenderingSupported()) {
-    // Stop opens the gate, so a paused job passes here once it is stopped.
-    m_runGate.Lock(INFINITE);
+    // Stop opens the gate, so a paused job passes here once it is stopped. A job that runs
+    // passes without taking the gate's lock.
+    if (!m_runGate.IsSignalled()) m_runGate.Lock(INFINITE);
     return stopEvent.IsSignalled();
   }
   return GetAsyncKeyState(VK_ESCAPE) > 0 ? TRUE : FALSE;

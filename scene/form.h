@@ -98,6 +98,10 @@ class KObject : public KRoot {
   BOOL IsReadOnly() const override { return IsClone(); }
   // Same frame, names, form file name, quick-draw flag, clone count, master and geometry.
   KRoot* Clone() override;
+  // The same copy as Clone gives, made member by member instead of through a memory
+  // archive (for the render's private copy of a workspace). A form whose lists are not
+  // consistent (a polygon or a listed point met twice, spare members) is copied by Clone.
+  KRoot* CloneDirect();
 
   // ---- The element lists of the editing levels ----
   // 0 "Form": the frame list; 1 "Point": the points; 2 "Layer": the layers; 3 "Polygon": the

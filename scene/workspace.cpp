@@ -254,7 +254,8 @@ CPrismalDoc* CPrismalDoc::CloneForRender() {
   for (POSITION pos = m_objects.GetHeadPosition(); pos; ++index) {
     auto* root = static_cast<KRoot*>(CObList::GetNext(pos));
     if (RenderCopyHook()) RenderCopyHook()(index);
-    std::unique_ptr<KRoot> clone(root->Clone());
+    // Forms, which hold nearly all of a workspace, are copied member by member.
+    std::unique_ptr<KRoot> clone(root->IsForm() ? static_cast<KObject*>(root)->CloneDirect() : root->Clone());
     copy->m_objects.AddTail(clone.get());
     KRoot* owned = clone.release();
     copyOf.emplace(root, owned);

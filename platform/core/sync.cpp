@@ -9,6 +9,7 @@ void CEvent::SetEvent() {
   // deletes its job right after the release wait), so nothing may touch it after the unlock.
   std::lock_guard<std::mutex> lock(m_mutex);
   m_set = true;
+  m_signalled.store(true, std::memory_order_release);
   if (m_manualReset)
     m_cv.notify_all();
   else
@@ -18,6 +19,7 @@ void CEvent::SetEvent() {
 void CEvent::ResetEvent() {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_set = false;
+  m_signalled.store(false, std::memory_order_release);
 }
 
 BOOL CEvent::Lock(DWORD milliseconds) {
@@ -28,7 +30,10 @@ BOOL CEvent::Lock(DWORD milliseconds) {
   } else if (!m_cv.wait_for(lock, std::chrono::milliseconds(milliseconds), isSet)) {
     return FALSE;
   }
-  if (!m_manualReset) m_set = false;
+  if (!m_manualReset) {
+    m_set = false;
+    m_signalled.store(false, std::memory_order_release);
+  }
   return TRUE;
 }
 

@@ -28,14 +28,19 @@ class CEvent {
   // Waits until the event is signalled or the time (milliseconds; INFINITE for no limit) runs
   // out; TRUE when signalled. An auto-reset event is cleared by the wait that passes.
   BOOL Lock(DWORD milliseconds = INFINITE);
-  // The state, tested without waiting (an auto-reset event is cleared when it was set).
-  BOOL IsSignalled() { return Lock(0); }
+  // The state, tested without waiting or sleeping (an auto-reset event is cleared when it
+  // was set). Cheap enough to poll in tight loops.
+  BOOL IsSignalled() {
+    if (!m_signalled.load(std::memory_order_acquire)) return FALSE;
+    return m_manualReset ? TRUE : Lock(0);
+  }
 
  private:
   std::mutex m_mutex;
   std::condition_variable m_cv;
   const bool m_manualReset;
   bool m_set;
+  std::atomic<bool> m_signalled{m_set};  // m_set, for the test without the lock
 };
 
 // One worker thread. Start runs the procedure on a new thread; the object joins it on
