@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -222,6 +223,11 @@ const Prompt kDesignPrompts[] = {
 const char* DesignPrompt(UINT id) {
   for (const Prompt& p : kDesignPrompts)
     if (p.id == id) return p.prompt;
+  return nullptr;
+}
+const char* DesignTooltip(UINT id) {
+  for (const Prompt& p : kDesignPrompts)
+    if (p.id == id) return p.tooltip;
   return nullptr;
 }
 
@@ -659,4 +665,24 @@ TEST_F(CommandsTest, CommandsOfLaterWorkStayDisabledInEveryKind) {
     m_app->GetDocManager()->CloseDocument(doc);
   }
   EXPECT_TRUE(Ran().empty());
+}
+
+TEST_F(CommandsTest, ToolbarButtonsCarryTheirTooltipAndShowTheirPrompt) {
+  std::set<std::vector<UINT>> shown;
+  for (QToolBar* bar : Window()->findChildren<QToolBar*>()) {
+    std::vector<UINT> buttons;
+    for (QAction* a : bar->actions()) {
+      buttons.push_back(a->isSeparator() ? 0 : a->data().toUInt());
+      if (a->isSeparator()) continue;
+      const UINT id = a->data().toUInt();
+      ASSERT_NE(DesignTooltip(id), nullptr) << id;
+      EXPECT_EQ(a->toolTip(), QString::fromUtf8(DesignTooltip(id))) << "button " << id;
+      emit a->hovered();
+      EXPECT_EQ(m_main->GetStatusBar()->GetPaneText(0), CString(DesignPrompt(id))) << "button " << id;
+    }
+    shown.insert(buttons);
+  }
+  std::set<std::vector<UINT>> design;
+  for (const auto& [bar, toolbar] : kDesignToolbars) design.insert(toolbar.second);
+  EXPECT_EQ(shown, design);
 }
