@@ -445,6 +445,8 @@ constexpr KDocCommand kWorkspaceHandlers[] = {
     {32847, 32848, NoteRun, nullptr},  // Add, End Operation
 };
 constexpr KDocCommand kMaterialHandlers[] = {{32805, 32805, NoteRun, nullptr}};  // Sphere preview
+// The other kinds would rotate too if their keys led there: what stops Ctrl+R is their table.
+constexpr KDocCommand kOtherHandlers[] = {{32768, 32768, NoteRun, nullptr}};
 
 void SendKey(QWidget* to, int key, Qt::KeyboardModifiers mods) {
   QKeyEvent press(QEvent::KeyPress, key, mods);
@@ -506,6 +508,7 @@ class CommandsTest : public ::testing::Test {
     }
     RegisterDocumentCommands(RUNTIME_CLASS(CStandInWorkspace), {});
     RegisterDocumentCommands(RUNTIME_CLASS(CStandInMaterial), {});
+    RegisterDocumentCommands(RUNTIME_CLASS(CStandInDoc), {});
     SetResources(m_previous);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(m_guard->Unexpected(), 0) << "a modal run the test did not answer";
@@ -611,6 +614,7 @@ TEST_F(CommandsTest, MenusFollowTheActiveKindAndHoveredItemsShowTheirPrompt) {
 TEST_F(CommandsTest, KeysFollowTheActiveKind) {
   RegisterDocumentCommands(RUNTIME_CLASS(CStandInWorkspace), kWorkspaceHandlers);
   RegisterDocumentCommands(RUNTIME_CLASS(CStandInMaterial), kMaterialHandlers);
+  RegisterDocumentCommands(RUNTIME_CLASS(CStandInDoc), kOtherHandlers);
   CDocument* workspace = Open(3);
   ASSERT_NE(workspace, nullptr);
   QWidget* view = ViewWidget(workspace);
@@ -625,12 +629,15 @@ TEST_F(CommandsTest, KeysFollowTheActiveKind) {
   SendKey(view, Qt::Key_F1, Qt::ControlModifier);
   EXPECT_EQ(Ran(), (std::vector<UINT>{32768, 32847, 32820, 32848}));
 
-  // The render settings' table has no Ctrl+R; the environment's Ctrl+F1 finds no handler.
+  // The render settings' and image tables have no Ctrl+R; the environment's Ctrl+F1 finds no handler.
   Ran().clear();
   CDocument* render = Open(113);
   ASSERT_NE(render, nullptr);
   SendKey(ViewWidget(render), Qt::Key_R, Qt::ControlModifier);
   SendKey(ViewWidget(render), Qt::Key_BracketLeft, Qt::ControlModifier);
+  CDocument* image = Open(110);
+  ASSERT_NE(image, nullptr);
+  SendKey(ViewWidget(image), Qt::Key_R, Qt::ControlModifier);
   CDocument* environment = Open(4);
   ASSERT_NE(environment, nullptr);
   SendKey(ViewWidget(environment), Qt::Key_F1, Qt::ControlModifier);
