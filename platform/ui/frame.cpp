@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QLayout>
 #include <QToolBar>
 #include <QMenuBar>
 #include <QScreen>
@@ -97,6 +98,12 @@ BOOL CFrameWnd::ExecuteCommand(UINT id) {
   }
   if (CWinApp* app = AfxGetApp()) app->RequestIdle();
   return TRUE;
+}
+
+std::vector<RECT> GetScreenRects() {
+  std::vector<RECT> rects;
+  for (QScreen* screen : QGuiApplication::screens()) rects.push_back(RectOf(screen->geometry()));
+  return rects;
 }
 
 BOOL CFrameWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const {
@@ -494,8 +501,11 @@ CControlBar* CMDIFrameWnd::GetControlBar(UINT id) const {
   return nullptr;
 }
 
-void CMDIFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL) {
+void CMDIFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL delay) {
   if (QWidget* w = WidgetOf(bar)) w->setVisible(show != FALSE);
+  // Without delay the frame's layout follows at once, so the document area's new size is known.
+  if (!delay)
+    if (KMainWindow* m = MainWindowOf(this); m && m->layout()) m->layout()->activate();
 }
 
 void CMDIFrameWnd::OnUpdateControlBarMenu(CCmdUI* cmdUI) {
