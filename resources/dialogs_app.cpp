@@ -41,7 +41,7 @@ constexpr KDialogItem kPlacementItems[] = {
 
 constexpr KDialogItem kObjectListItems[] = {
     {0, K::Static, "Objects:", 4, 4, 72, 9, 0},
-    {IDC_OBJECT_LIST, K::ListBox, "", 4, 15, 72, 120,
+    {IDC_OBJECT_LIST, K::ListBox, "", 4, 15, 72, 90,
      LBS_SORT | LBS_EXTENDEDSEL | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP},
 };
 
@@ -96,7 +96,7 @@ const KDialogResource kAppDialogs[] = {
     {IDD_ABOUTBOX, "About Kestrane", 0, 0, 282, 76, kAboutItems},
     {IDD_SPLASH, nullptr, 0, 0, 204, 60, kSplashItems},
     {IDD_PLACEMENT_BAR, nullptr, 0, 0, 80, 66, kPlacementItems},
-    {IDD_OBJECT_LIST_BAR, nullptr, 0, 0, 80, 140, kObjectListItems},
+    {IDD_OBJECT_LIST_BAR, nullptr, 0, 0, 80, 108, kObjectListItems},
 };
 const std::size_t kAppDialogCount = std::size(kAppDialogs);
 
