@@ -505,7 +505,11 @@ void CMDIFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL delay) {
   if (QWidget* w = WidgetOf(bar)) w->setVisible(show != FALSE);
   // Without delay the frame's layout follows at once, so the document area's new size is known.
   if (!delay)
-    if (KMainWindow* m = MainWindowOf(this); m && m->layout()) m->layout()->activate();
+    if (KMainWindow* m = MainWindowOf(this); m && m->layout()) {
+      QCoreApplication::sendPostedEvents(m, QEvent::LayoutRequest);
+      m->layout()->activate();
+      QCoreApplication::sendPostedEvents(m->Area(), QEvent::LayoutRequest);
+    }
 }
 
 void CMDIFrameWnd::OnUpdateControlBarMenu(CCmdUI* cmdUI) {
