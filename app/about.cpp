@@ -9,7 +9,7 @@
 #include "platform/ui/resource.h"
 #include "resources/ids.h"
 
-const char* const kAboutInformation = "A modeller and ray tracer of three-dimensional scenes";
+const char* const kAboutInformation = "3D modeller and ray tracer";
 
 void FillProgramLines(CDialog* dialog, CBitmapButton& picture) {
   dialog->SetDlgItemText(IDC_TITLE_LINE, LoadResourceString(IDS_APP_TITLE));

@@ -17,6 +17,7 @@
 #include "platform/core/file.h"
 #include "platform/core/message_box.h"
 #include "platform/core/object.h"
+#include "platform/core/profile.h"
 #include "platform/core/program_folder.h"
 #include "platform/ui/filedialog.h"
 #include "render/registration.h"
@@ -96,48 +97,67 @@ void CKestraneApp::LoadCursors() {
 }
 
 void CKestraneApp::ReadSnapshotRects(const char* section, const char* typeName, KSnapshotRect* rects, int& count) {
+  CIniFile ini(GetProfilePath());
+  ReadSnapshotRects(ini, section, typeName, rects, count);
+}
+
+void CKestraneApp::WriteSnapshotRects(const char* section, const char* typeName, const KSnapshotRect* rects,
+                                      int count) {
+  CIniFile ini(GetProfilePath());
+  WriteSnapshotRects(ini, section, typeName, rects, count);
+  ini.Save();
+}
+
+void CKestraneApp::ReadSnapshotRects(const CIniFile& ini, const char* section, const char* typeName,
+                                     KSnapshotRect* rects, int& count) {
   const CString type(typeName);
-  count = int(GetProfileInt(section, type + "Count", 0));
+  count = int(ini.GetInt(section, type + "Count", 0));
   // A count from a damaged profile never indexes past the four windows.
   if (count < 0) count = 0;
   if (count > kArrangedWindows) count = kArrangedWindows;
   for (int n = 0; n < kArrangedWindows; ++n) {
     const CString num(std::to_string(n));
-    rects[n].left = int(GetProfileInt(section, type + "Left" + num, 0));
-    rects[n].top = int(GetProfileInt(section, type + "Top" + num, 0));
-    rects[n].right = int(GetProfileInt(section, type + "Right" + num, 0));
-    rects[n].bottom = int(GetProfileInt(section, type + "Bottom" + num, 0));
+    rects[n].left = int(ini.GetInt(section, type + "Left" + num, 0));
+    rects[n].top = int(ini.GetInt(section, type + "Top" + num, 0));
+    rects[n].right = int(ini.GetInt(section, type + "Right" + num, 0));
+    rects[n].bottom = int(ini.GetInt(section, type + "Bottom" + num, 0));
   }
 }
 
-void CKestraneApp::WriteSnapshotRects(const char* section, const char* typeName, const KSnapshotRect* rects, int) {
+void CKestraneApp::WriteSnapshotRects(CIniFile& ini, const char* section, const char* typeName,
+                                      const KSnapshotRect* rects, int) {
   const CString type(typeName);
   for (int n = 0; n < kArrangedWindows; ++n) {
     const CString num(std::to_string(n));
-    WriteProfileInt(section, type + "Left" + num, rects[n].left);
-    WriteProfileInt(section, type + "Top" + num, rects[n].top);
-    WriteProfileInt(section, type + "Right" + num, rects[n].right);
-    WriteProfileInt(section, type + "Bottom" + num, rects[n].bottom);
+    ini.WriteInt(section, type + "Left" + num, rects[n].left);
+    ini.WriteInt(section, type + "Top" + num, rects[n].top);
+    ini.WriteInt(section, type + "Right" + num, rects[n].right);
+    ini.WriteInt(section, type + "Bottom" + num, rects[n].bottom);
   }
 }
 
 void CKestraneApp::ReadSnapshots() {
+  // One reading of the profile for all 138 keys.
+  const CIniFile ini(GetProfilePath());
   for (int a = 0; a < kArrangements; ++a) {
     const CString section = SnapshotSection(a);
-    m_snapshotNames[a] = GetProfileString(section, "Name", "NONE");
+    m_snapshotNames[a] = ini.GetString(section, "Name", "NONE");
     for (int t = 0; t < kArrangedViewTypes; ++t)
-      ReadSnapshotRects(section, kViewTypeNames[t], m_snapshotRects[t][a], m_snapshotCounts[t][a]);
+      ReadSnapshotRects(ini, section, kViewTypeNames[t], m_snapshotRects[t][a], m_snapshotCounts[t][a]);
   }
 }
 
 void CKestraneApp::WriteSnapshots() {
+  // All keys written, then the profile saved once.
+  CIniFile ini(GetProfilePath());
   for (int a = 0; a < kArrangements; ++a) {
     const CString section = SnapshotSection(a);
-    WriteProfileString(section, "Name", m_snapshotNames[a]);
-    for (int t : kWriteOrder) WriteProfileInt(section, CString(kViewTypeNames[t]) + "Count", m_snapshotCounts[t][a]);
+    ini.WriteString(section, "Name", m_snapshotNames[a]);
+    for (int t : kWriteOrder) ini.WriteInt(section, CString(kViewTypeNames[t]) + "Count", m_snapshotCounts[t][a]);
     for (int t : kWriteOrder)
-      WriteSnapshotRects(section, kViewTypeNames[t], m_snapshotRects[t][a], m_snapshotCounts[t][a]);
+      WriteSnapshotRects(ini, section, kViewTypeNames[t], m_snapshotRects[t][a], m_snapshotCounts[t][a]);
   }
+  ini.Save();
 }
 
 BOOL CKestraneApp::InitInstance() {

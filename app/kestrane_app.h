@@ -9,6 +9,7 @@
 class CSplashDlg;
 class CMainFrame;
 class CMemFile;
+class CIniFile;
 
 // View types of the stored arrangements, in the order of their tables.
 enum KArrangedViewType : int { kArrangedTop = 0, kArrangedFront = 1, kArrangedRight = 2, kArrangedCamera = 3 };
@@ -70,6 +71,10 @@ class CKestraneApp : public CWinApp {
   void LoadCursors();
   void ReadSnapshots();
   void WriteSnapshots();
+  void ReadSnapshotRects(const CIniFile& ini, const char* section, const char* typeName, KSnapshotRect* rects,
+                         int& count);
+  void WriteSnapshotRects(CIniFile& ini, const char* section, const char* typeName, const KSnapshotRect* rects,
+                          int count);
 
   CSplashDlg* m_pSplash = nullptr;
 };

@@ -204,7 +204,9 @@ TEST_F(AppTest, EachBarToggleHidesAndShowsItsBarChecksItsItemAndRescalesTheFrame
     EXPECT_FALSE(t.bar->IsWindowVisible());
     // The other bars are untouched (the status bar and the Mode toolbar share their id).
     for (const auto& o : toggles)
-      if (o.bar != t.bar) EXPECT_TRUE(o.bar->IsWindowVisible()) << o.command;
+      if (o.bar != t.bar) {
+        EXPECT_TRUE(o.bar->IsWindowVisible()) << o.command;
+      }
     ASSERT_TRUE(main->ExecuteCommand(t.command));
     EXPECT_TRUE(t.bar->IsWindowVisible());
   }
