@@ -234,8 +234,14 @@ int CKestraneApp::ExitInstance() {
 CDocument* CKestraneApp::OpenDocumentFile(const char* path) {
   const CString ext = ExtensionOf(path);
   if (IsOneOf(ext, {".bmp", ".jpg", ".pcx", ".tif", ".tga", ".pcd"})) {
-    for (CDocTemplate* tmpl : m_docManager.GetTemplates())
-      if (tmpl->GetResourceId() == IDR_IMAGE) return tmpl->OpenDocumentFile(path, TRUE);
+    // A picture already open comes to the front, as any document does.
+    if (m_docManager.FindOpenDocument(path)) return CWinApp::OpenDocumentFile(path);
+    for (CDocTemplate* tmpl : m_docManager.GetTemplates()) {
+      if (tmpl->GetResourceId() != IDR_IMAGE) continue;
+      CDocument* doc = tmpl->OpenDocumentFile(path, TRUE);
+      if (doc) AddToRecentFileList(doc->GetPathName());
+      return doc;
+    }
     return nullptr;
   }
   if (IsOneOf(ext, {".mat", ".wsp", ".rdr", ".env"})) return CWinApp::OpenDocumentFile(path);

@@ -98,6 +98,11 @@ TEST_F(AppTest, OpeningAFileGoesTheWayItsExtensionSays) {
   EXPECT_EQ(app->OpenDocumentFile(ProgramFile("notes.txt").c_str()), nullptr);
   EXPECT_EQ(said, "File type not recognized.");
   EXPECT_EQ(app->GetDocManager()->GetDocuments().size(), 2u);
+  // Both opened files head the recent-file list; a picture opened again is the same document.
+  ASSERT_EQ(app->GetRecentFileList()->GetCount(), 2);
+  EXPECT_EQ((*app->GetRecentFileList())[1], picture->GetPathName());
+  EXPECT_EQ(app->OpenDocumentFile(ProgramFile("PICTURE.BMP").c_str()), picture);
+  EXPECT_EQ(app->GetDocManager()->GetDocuments().size(), 2u);
   Close(app);
 }
 
