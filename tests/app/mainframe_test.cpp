@@ -1,7 +1,10 @@
 // The main frame and the application's commands: File Open's routes, the bar toggles and the
 // frames they rescale, the bar state, the palette messages, captions, the About box, help and
 // the statistics file.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QListWidget>
+#include <QMouseEvent>
 
 #include <cstdio>
 #include <fstream>
@@ -15,6 +18,7 @@
 #include "platform/core/document.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/view.h"
+#include "platform/ui/wnd_p.h"
 #include "resources/ids.h"
 #include "scene/workspace.h"
 #include "tests/app/app_fixture.h"
@@ -40,7 +44,11 @@ CString MessageOf(KModalRun& run) { return run.GetItemText(0xFFFF); }
 // A view that says what the main frame sent it and gives the frame a caption.
 class KRecordingView : public KStandInView, public KFrameCaptionSource {
   DECLARE_DYNCREATE(KRecordingView)
+  DECLARE_MESSAGE_MAP()
  public:
+  void OnRelative() { notes.push_back("relative"); }
+  void OnObjectSelection() { notes.push_back("objects"); }
+  std::vector<std::string> notes;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_KESTRANE_PALETTE) received.push_back(reinterpret_cast<HWND>(wParam));
     return KStandInView::WindowProc(message, wParam, lParam);
@@ -49,6 +57,21 @@ class KRecordingView : public KStandInView, public KFrameCaptionSource {
   std::vector<HWND> received;
 };
 IMPLEMENT_DYNCREATE(KRecordingView, KStandInView)
+BEGIN_MESSAGE_MAP(KRecordingView, KStandInView)
+  ON_BN_CLICKED(IDC_PLACEMENT_RELATIVE, OnRelative)
+  ON_LBN_SELCHANGE(IDC_OBJECT_LIST, OnObjectSelection)
+END_MESSAGE_MAP()
+
+void Click(QWidget* w, QPoint at, QEvent::Type type) {
+  QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton,
+                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+void ClickAt(QWidget* w, QPoint at) {
+  Click(w, at, QEvent::MouseButtonPress);
+  Click(w, at, QEvent::MouseButtonRelease);
+}
 
 class KRecordingDoc : public CDocument {
   DECLARE_DYNCREATE(KRecordingDoc)
@@ -486,5 +509,29 @@ TEST_F(AppTest, ThePlacementBarShowsTheVectorThatRelativePicks) {
   EXPECT_EQ(list.GetSelectedData(), (std::vector<KRoot*>{c, a}));
   MainOf(*app)->SetObjectListDocument(nullptr);
   EXPECT_EQ(list.GetCount(), 3);  // already detached: nothing changes
+  Close(app);
+}
+
+TEST_F(AppTest, ClicksInTheDialogBarsReachTheFramesRoute) {
+  auto app = Start();
+  CMainFrame* main = MainOf(*app);
+  CMultiDocTemplate* recording = AddRecordingTemplate(*app);
+  CDocument* doc = recording->OpenDocumentFile(nullptr);
+  auto* view = dynamic_cast<KRecordingView*>(CDocManager::GetDocumentFrames(doc)[0]->GetActiveView());
+  ASSERT_NE(view, nullptr);
+
+  auto* check = dynamic_cast<QAbstractButton*>(WidgetOf(&main->GetPlacementBar().m_relative));
+  ASSERT_NE(check, nullptr);
+  ClickAt(check, check->rect().center());
+  EXPECT_TRUE(main->GetPlacementBar().IsRelative());
+
+  CListBox& list = main->GetObjectListBar().m_list;
+  list.AddString("Sphere");
+  list.AddString("Box");
+  auto* widget = dynamic_cast<QListWidget*>(WidgetOf(&list));
+  ASSERT_NE(widget, nullptr);
+  ClickAt(widget->viewport(), widget->visualItemRect(widget->item(1)).center());
+  EXPECT_EQ(list.GetSel(1), 1);
+  EXPECT_EQ(view->notes, (std::vector<std::string>{"relative", "objects"}));
   Close(app);
 }
