@@ -4,6 +4,7 @@
 #include <ctime>
 #include <functional>
 
+#include "platform/core/dc.h"
 #include "platform/ui/app.h"
 
 class CSplashDlg;
@@ -51,6 +52,13 @@ class CKestraneApp : public CWinApp {
   // The internal clipboard (its file and what it holds; null and 0 when empty).
   CMemFile* m_pClipboardFile = nullptr;
   DWORD m_clipboardKind = 0;
+
+  // The pens and the brush the views' projections draw the scene with.
+  CPen m_gridPen{PS_SOLID, 1, RGB(128, 128, 128)};
+  CPen m_dashedPen{PS_DASH, 1, RGB(128, 128, 128)};
+  CPen m_redPen{PS_SOLID, 1, RGB(255, 50, 50)};
+  CPen m_olivePen{PS_SOLID, 1, RGB(128, 128, 0)};
+  CBrush m_redBrush{RGB(255, 50, 50)};
 
   // Cursors of the modelling views by resource id, loaded at start.
   HCURSOR m_cursors[17] = {};
