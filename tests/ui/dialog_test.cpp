@@ -405,3 +405,78 @@ TEST_F(DialogTest, TemplateWithoutRectanglesIsLaidOutWithoutOverlap) {
   });
   dlg.DoModal();
 }
+
+namespace {
+class CNestingDlg : public CDialog {
+  DECLARE_MESSAGE_MAP()
+ public:
+  CNestingDlg() : CDialog(kDefaultDialog) {}
+  int m_innerResult = 0;
+  int m_innerValue = 0;
+  void OnOther() {
+    CNumbersDlg inner;
+    m_innerResult = inner.DoModal();
+    m_innerValue = inner.m_int;
+  }
+};
+BEGIN_MESSAGE_MAP(CNestingDlg, CDialog)
+  ON_BN_CLICKED(kIdOther, OnOther)
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST_F(DialogTest, ADialogOpenedFromADialogIsAnsweredInTurn) {
+  CNestingDlg outer;
+  m_modal->Then([&](KModalRun& run) {
+    EXPECT_EQ(run.GetTemplateId(), kDefaultDialog);
+    EXPECT_TRUE(run.ClickItem(kIdOther));
+    EXPECT_EQ(outer.m_innerResult, IDOK);
+    EXPECT_TRUE(outer.IsCreated());
+    return int(IDOK);
+  });
+  m_modal->Then([](KModalRun& run) {
+    EXPECT_EQ(run.GetTemplateId(), kNumbersDialog);
+    EXPECT_TRUE(IsInModalRun());
+    run.SetItemText(kIdInt, "64");
+    return int(IDOK);
+  });
+  EXPECT_EQ(outer.DoModal(), IDOK);
+  EXPECT_EQ(outer.m_innerValue, 64);
+  EXPECT_EQ(m_modal->Runs(), 2);
+}
+
+namespace {
+// A modeless dialog that deletes itself with its window and ignores Esc while it is busy.
+class CSelfDeletingDlg : public CDialog {
+ public:
+  explicit CSelfDeletingDlg(bool* gone) : CDialog(kDefaultDialog), m_gone(gone) {}
+  bool m_busy = true;
+  int m_cancels = 0;
+  void OnCancel() override {
+    ++m_cancels;
+    if (!m_busy) DestroyWindow();
+  }
+
+ protected:
+  void PostNcDestroy() override {
+    *m_gone = true;
+    delete this;
+  }
+
+ private:
+  bool* m_gone;
+};
+}  // namespace
+
+TEST_F(DialogTest, ModelessDialogDecidesAboutEscAndCanDeleteItselfWithItsWindow) {
+  bool gone = false;
+  auto* dlg = new CSelfDeletingDlg(&gone);
+  ASSERT_TRUE(dlg->Create(kDefaultDialog));
+  QWidget* edit = WidgetOf(dlg->GetDlgItem(kIdText));
+  SendKey(edit, Qt::Key_Escape);
+  EXPECT_EQ(dlg->m_cancels, 1);
+  EXPECT_TRUE(dlg->IsCreated());
+  dlg->m_busy = false;
+  SendKey(edit, Qt::Key_Escape);
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(m_modal->Runs(), 0);
+}
