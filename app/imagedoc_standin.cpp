@@ -1,7 +1,6 @@
 // The image kind's template until the image document and view are part of the program: a plain
 // document that reads nothing, in a plain view.
 #include "app/childfrm.h"
-#include "app/imagedoc.h"
 #include "app/standin_view.h"
 #include "resources/ids.h"
 
@@ -11,6 +10,8 @@ class KStandInImageDoc : public CDocument {
 };
 IMPLEMENT_DYNCREATE(KStandInImageDoc, CDocument)
 }  // namespace
+
+CDocTemplate* CreateImageTemplate();
 
 CDocTemplate* CreateImageTemplate() {
   auto* tmpl = new CMultiDocTemplate(IDR_IMAGE, RUNTIME_CLASS(KStandInImageDoc), RUNTIME_CLASS(KMDIChildWnd),
