@@ -2,6 +2,7 @@
 // document that reads nothing, in a plain view.
 #include "app/childfrm.h"
 #include "app/standin_view.h"
+#include "platform/ui/doctemplate.h"
 #include "resources/ids.h"
 
 namespace {
