@@ -113,3 +113,22 @@ enum : UINT {
 enum : UINT {
   IDS_APP_TITLE = 2,
 };
+
+// The About and start-up boxes and the main frame's dialog bars.
+enum : UINT {
+  IDD_ABOUTBOX = 100,
+  IDC_ABOUT_MEMORY = 101,
+  IDC_ABOUT_DISK = 107,
+  IDD_SPLASH = 182,
+  IDC_PICTURE_BUTTON = 276,
+  IDC_TITLE_LINE = 304,
+  IDC_INFO_LINE = 305,
+  IDC_PLACEMENT_X = 120,
+  IDC_PLACEMENT_Y = 121,
+  IDC_PLACEMENT_Z = 122,
+  IDC_PLACEMENT_RELATIVE = 234,
+  IDC_OBJECT_LIST = 125,
+  IDS_UNAVAILABLE = 1008,
+  // The picture of the boxes' button ("K3DBLOCKU"): the bitmap table is numbered, so it has a number.
+  IDB_K3DBLOCKU = 277,
+};

@@ -255,6 +255,11 @@ void CStatusBar::OnUpdateCmdUI(CWnd*) {
 
 // ---- dialog bar ----
 
+BOOL KDialogBarContent::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (CMDIFrameWnd* frame = m_bar ? m_bar->GetDockingFrame() : nullptr) return frame->OnCommand(wParam, lParam);
+  return CWnd::OnCommand(wParam, lParam);
+}
+
 BOOL CDialogBar::Create(CMDIFrameWnd* frame, UINT templateId, DWORD style, UINT id) {
   KMainWindow* main = MainWindowOf(frame);
   if (!main) return FALSE;
@@ -276,6 +281,7 @@ BOOL CDialogBar::Create(CMDIFrameWnd* frame, UINT templateId, DWORD style, UINT 
     r.right = res->cx * bw / 4;
     r.bottom = res->cy * bh / 8;
   }
+  m_content.m_bar = this;
   if (!m_content.Create(this, r, 0)) return FALSE;
   if (QWidget* c = WidgetOf(&m_content)) {
     c->setMinimumSize(r.right, r.bottom);

@@ -80,6 +80,14 @@ class CStatusBar : public CControlBar {
   std::vector<UINT> m_ids;
 };
 
+// The window inside a dialog bar that holds its controls: their notifications go on to the
+// bar's frame, which handles them in its message map.
+class KDialogBarContent : public CWnd {
+ public:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  CControlBar* m_bar = nullptr;
+};
+
 // A bar holding the controls of a dialog template, docked at a side of the main frame.
 class CDialogBar : public CControlBar {
   DECLARE_DYNAMIC(CDialogBar)
@@ -91,7 +99,7 @@ class CDialogBar : public CControlBar {
   void OnUpdateCmdUI(CWnd* target) override;
 
  private:
-  CWnd m_content;
+  KDialogBarContent m_content;
 };
 
 // The one path that makes a template's controls inside a parent window: set by the dialog

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QLayout>
 #include <QToolBar>
 #include <QMenuBar>
 #include <QScreen>
@@ -98,6 +99,12 @@ BOOL CFrameWnd::ExecuteCommand(UINT id) {
   }
   if (CWinApp* app = AfxGetApp()) app->RequestIdle();
   return TRUE;
+}
+
+std::vector<RECT> GetScreenRects() {
+  std::vector<RECT> rects;
+  for (QScreen* screen : QGuiApplication::screens()) rects.push_back(RectOf(screen->geometry()));
+  return rects;
 }
 
 BOOL CFrameWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const {
@@ -503,8 +510,15 @@ CControlBar* CMDIFrameWnd::GetControlBar(UINT id) const {
   return nullptr;
 }
 
-void CMDIFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL) {
+void CMDIFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL delay) {
   if (QWidget* w = WidgetOf(bar)) w->setVisible(show != FALSE);
+  // Without delay the frame's layout follows at once, so the document area's new size is known.
+  if (!delay)
+    if (KMainWindow* m = MainWindowOf(this); m && m->layout()) {
+      QCoreApplication::sendPostedEvents(m, QEvent::LayoutRequest);
+      m->layout()->activate();
+      QCoreApplication::sendPostedEvents(m->Area(), QEvent::LayoutRequest);
+    }
 }
 
 void CMDIFrameWnd::OnUpdateControlBarMenu(CCmdUI* cmdUI) {

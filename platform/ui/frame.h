@@ -21,6 +21,9 @@ struct WINDOWPLACEMENT {
   RECT rcNormalPosition{};
 };
 
+// The areas of the screens in screen coordinates (a stored window rectangle is tested against them).
+std::vector<RECT> GetScreenRects();
+
 class CFrameWnd : public CWnd {
   DECLARE_DYNAMIC(CFrameWnd)
   DECLARE_MESSAGE_MAP()

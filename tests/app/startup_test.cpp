@@ -9,6 +9,7 @@
 
 #include "app/kestrane_app.h"
 #include "platform/ui/frame.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/wnd_p.h"
 #include "resources/ids.h"
@@ -27,7 +28,12 @@ TEST(Startup, MainFrameWithTheNoDocumentMenusThenExit) {
   ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
   CKestraneApp app;
   app.AttachPlatform();
+  app.m_holdStartupBox = FALSE;
+  // The start asks for the kind of a new document: cancelled here.
+  ScopedModalAnswerer answers;
+  answers.ThenButton(IDCANCEL);
   ASSERT_TRUE(app.InitInstance());
+  EXPECT_EQ(answers.Kinds(), std::vector<KModalRun::Kind>{KModalRun::kChooser});
   auto* main = dynamic_cast<CMDIFrameWnd*>(app.m_pMainWnd);
   ASSERT_NE(main, nullptr);
   QWidget* window = WidgetOf(main);

@@ -1,0 +1,3 @@
+#include "app/standin_view.h"
+
+IMPLEMENT_DYNCREATE(KStandInView, CView)
