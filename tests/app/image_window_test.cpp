@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScreen>
+#include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 #include "platform/core/message_box.h"
 #include "platform/core/status_text.h"
 #include "platform/ui/app.h"
+#include "platform/ui/bars.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/wnd_p.h"
@@ -110,6 +113,24 @@ int Count(const std::vector<CString>& texts, const char* text) {
   return n;
 }
 
+// The main frame with its status bar, whose first pane shows the status texts.
+class CImageTestMain : public CMDIFrameWnd {
+  DECLARE_MESSAGE_MAP()
+ public:
+  CStatusBar m_statusBar;
+
+ protected:
+  int OnCreate() {
+    static const UINT indicators[] = {ID_SEPARATOR};
+    if (!m_statusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, ID_VIEW_STATUS_BAR)) return -1;
+    m_statusBar.SetIndicators(indicators, 1);
+    return 0;
+  }
+};
+BEGIN_MESSAGE_MAP(CImageTestMain, CMDIFrameWnd)
+  ON_WM_CREATE()
+END_MESSAGE_MAP()
+
 class ImageWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -119,7 +140,7 @@ class ImageWindow : public ::testing::Test {
     m_app->AttachPlatform();
     m_image = CreateImageTemplate();
     m_app->AddDocTemplate(m_image);
-    m_main = new CMDIFrameWnd;
+    m_main = new CImageTestMain;
     ASSERT_TRUE(m_main->LoadFrame(IDR_MAINFRAME));
     m_app->m_pMainWnd = m_main;
     WINDOWPLACEMENT placement;
@@ -167,7 +188,7 @@ class ImageWindow : public ::testing::Test {
   ScopedModalAnswerer m_modal;
   CWinApp* m_app = nullptr;
   CDocTemplate* m_image = nullptr;
-  CMDIFrameWnd* m_main = nullptr;
+  CImageTestMain* m_main = nullptr;
 };
 
 TEST_F(ImageWindow, FramesFitThePictureAndItsPixelsShow) {
@@ -213,6 +234,26 @@ TEST_F(ImageWindow, FramesFitThePictureAndItsPixelsShow) {
   view->Invalidate();
   view->PaintNow();
   EXPECT_EQ(status.Texts(), (std::vector<CString>{"Displaying Image...", "Ready", "Displaying Image...", "Ready"}));
+}
+
+TEST_F(ImageWindow, APaintFromTheWindowSystemShowsThePictureAndTheTexts) {
+  const Picture picture = MakePicture(200, 100, Gradient);
+  CImageDoc* doc = Open(Fixture("paint.tif", picture));
+  ASSERT_NE(doc, nullptr);
+  CImageView* view = ViewOf(doc);
+  Settle(view);
+  // The view draws inside the window system's paint, and its status texts repaint the bar.
+  view->Invalidate();
+  QWidget* client = ClientOf(view);
+  client->repaint();
+  EXPECT_EQ(m_main->m_statusBar.GetPaneText(0), "Ready");
+  PumpUntil([] { return false; }, 100);
+  const QImage shown = QGuiApplication::primaryScreen()->grabWindow(WidgetOf(m_main)->winId()).toImage();
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{3, 4}, {150, 20}, {199, 99}}) {
+    const QPoint at = client->mapTo(WidgetOf(m_main), QPoint(x, y));
+    const QRgb px = shown.pixel(at);
+    EXPECT_EQ((Rgb{qRed(px), qGreen(px), qBlue(px)}), picture.At(x, y)) << "pixel " << x << ", " << y;
+  }
 }
 
 TEST_F(ImageWindow, ANewFrameUnderAMaximizedOneOpensMaximizedAndRestoresToThePictureSize) {
