@@ -194,6 +194,8 @@ CPalette* CDC::SelectPalette(CPalette* palette, BOOL forceBackground) {
   return old;
 }
 
+UINT CDC::RealizePalette() { return m_palette ? RealizeOnSystemPalette(*m_palette, m_paletteBackground) : 0; }
+
 int CDC::StretchDIBits(int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
                        int srcHeight, const void* bits, const void* info, UINT usage, DWORD rop) {
   if (!bits || !info) return 0;

@@ -210,6 +210,10 @@ class CDC {
   // Selects a logical palette (kept alive by the caller while selected), as a background palette
   // when asked; returns the one selected before (null at first). Realizing it is the window's.
   CPalette* SelectPalette(CPalette* palette, BOOL forceBackground);
+  // Realizes the selected palette on the display's system palette (display.h), in the
+  // background when it was selected so; the number of system entries that changed (0 without a
+  // palette or on a display of more than 8 bits).
+  UINT RealizePalette();
   CPalette* GetCurrentPalette() const { return m_palette; }
   BOOL IsPaletteBackground() const { return m_paletteBackground; }
   // Copies the source rectangle of a packed DIB (info: its header and colour table, bits: its

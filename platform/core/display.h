@@ -1,7 +1,11 @@
 // What the system offers the program: the display's colour depth, as device contexts of the
 // screen report it, and whether renders may run on worker threads.
 #pragma once
+#include <vector>
+
 #include "platform/core/types.h"
+
+class CPalette;
 
 // Bits per pixel of the display (one plane). 24 unless set: every display here is true colour.
 int GetDisplayBitsPerPixel();
@@ -9,6 +13,15 @@ int GetDisplayBitsPerPixel();
 // Sets the depth that the display reports: the window layer from the screen, tests to take the
 // palette paths of 8- and 4-bit displays. Returns the previous depth. Safe from any thread.
 int SetDisplayBitsPerPixel(int bits);
+
+// The system palette of a display of 8 bits or fewer: 2^depth entries, all free when the depth is
+// set. Realizing a logical palette maps its colours into it: in the foreground its colours take
+// the entries from the first on; in the background only colours not there yet take entries that
+// are still free. Returns how many entries changed (always 0 on a deeper display). Safe from any
+// thread.
+UINT RealizeOnSystemPalette(const CPalette& palette, BOOL background);
+// The colours of the system palette's used entries in entry order (empty on a deeper display).
+std::vector<COLORREF> GetSystemPaletteColors();
 
 // For tests: reports the depth while it lives, then the one before.
 class ScopedDisplayBitsPerPixel {

@@ -234,7 +234,10 @@ QLabel* Pane(const CWnd* bar, int index) {
 void CStatusBar::SetPaneText(int index, const char* text, BOOL update) {
   if (QLabel* l = Pane(this, index)) {
     l->setText(ToQString(text));
-    if (update && l->isVisible()) l->repaint();
+    if (update && l->isVisible()) {
+      if (IsInsidePaintEvent()) l->update();
+      else l->repaint();
+    }
   }
 }
 

@@ -156,7 +156,7 @@ class CMDIFrameWnd : public CFrameWnd {
 
 // A document frame inside the main frame's area.
 class CMDIChildWnd : public CFrameWnd {
-  DECLARE_DYNAMIC(CMDIChildWnd)
+  DECLARE_DYNCREATE(CMDIChildWnd)
   DECLARE_MESSAGE_MAP()
  public:
   CMDIChildWnd();

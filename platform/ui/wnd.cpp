@@ -272,14 +272,25 @@ void KClientWidget::resizeEvent(QResizeEvent*) {
   w->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(width(), height()));
 }
 
+namespace {
+int gPaintDepth = 0;
+}
+
+bool IsInsidePaintEvent() { return gPaintDepth > 0; }
+
 void KClientWidget::paintEvent(QPaintEvent*) {
   CWnd* w = Live(this);
-  QPainter p(this);
   if (w && w->IsKindOf(RUNTIME_CLASS(CView))) {
     auto* view = static_cast<CView*>(w);
+    // The view draws before the widget's painter exists: what it shows meanwhile (status
+    // texts) must not paint inside this paint.
+    ++gPaintDepth;
     view->PaintNow();
+    --gPaintDepth;
+    QPainter p(this);
     p.drawImage(0, 0, w->Impl()->buffer);
   } else {
+    QPainter p(this);
     p.fillRect(rect(), palette().window());
   }
 }

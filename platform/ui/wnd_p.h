@@ -67,6 +67,9 @@ void DeliverMouse(CWnd* wnd, QWidget* from, UINT message, const QMouseEvent* e);
 WORD VirtualKeyFromQt(int qtKey);
 // Key and button flags of mouse messages.
 UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+// Whether a view is drawing from a paint event now: widgets then repaint later, not at once
+// (a paint inside a paint breaks the window's backing store).
+bool IsInsidePaintEvent();
 // Sizes the view's back buffer to its client area (new parts white).
 void ResizeBackBuffer(KWndImpl* impl, int width, int height);
 
