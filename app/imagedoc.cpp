@@ -1,6 +1,7 @@
 // The image document: reading the picture, fitting it to the display, sizing its frames.
 #include "app/imagedoc.h"
 
+#include "app/childfrm.h"
 #include "app/imageview.h"
 #include "platform/core/message_box.h"
 #include "platform/core/status_text.h"
@@ -72,7 +73,7 @@ BOOL CImageDoc::OnSaveDocument(const char*) { return TRUE; }
 BOOL CImageDoc::DoFileSave() { return TRUE; }
 
 CDocTemplate* CreateImageTemplate() {
-  auto* tmpl = new CMultiDocTemplate(IDR_IMAGE, RUNTIME_CLASS(CImageDoc), RUNTIME_CLASS(CMDIChildWnd),
+  auto* tmpl = new CMultiDocTemplate(IDR_IMAGE, RUNTIME_CLASS(CImageDoc), RUNTIME_CLASS(KMDIChildWnd),
                                      RUNTIME_CLASS(CImageView));
   tmpl->SetDocString("\nJPG\n\nImage Files (*.bmp,*.jpg,*.pcx,*.tif,*.tga,*.pcd)\n.jpg\nImageFileType\nImage File Type");
   return tmpl;

@@ -8,6 +8,7 @@
 
 #include "app/about.h"
 #include "app/childfrm.h"
+#include "app/imagedoc.h"
 #include "app/mainfrm.h"
 #include "app/splash.h"
 #include "app/standin_view.h"
@@ -24,9 +25,6 @@
 #include "resources/ids.h"
 #include "resources/program_resources.h"
 #include "scene/workspace.h"
-
-// The image kind's template (resource 110), from the image document's files.
-CDocTemplate* CreateImageTemplate();
 
 IMPLEMENT_DYNAMIC(CKestraneApp, CWinApp)
 BEGIN_MESSAGE_MAP(CKestraneApp, CWinApp)
