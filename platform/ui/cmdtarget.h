@@ -7,6 +7,10 @@
 class CCmdTarget;
 class CCmdUI;
 class CWnd;
+class CScrollBar;
+
+// The scroll-bar control whose message target a WM_HSCROLL/WM_VSCROLL's lParam names (null for 0).
+CScrollBar* ScrollBarFromLParam(LPARAM lParam);
 
 // Passed as OnCmdMsg's extra with CN_COMMAND: asks whether a handler exists without running it.
 extern void* const kCmdHandlerQuery;
@@ -123,10 +127,14 @@ struct KMsgMap {
 #define ON_WM_KEYDOWN() KESTRANE_KEY_MSG(WM_KEYDOWN, OnKeyDown)
 #define ON_WM_KEYUP() KESTRANE_KEY_MSG(WM_KEYUP, OnKeyUp)
 #define ON_WM_CHAR() KESTRANE_KEY_MSG(WM_CHAR, OnChar)
-#define ON_WM_HSCROLL() \
-  {WM_HSCROLL, 0, 0, 0, KESTRANE_THUNK(self_->OnHScroll(UINT(LOWORD(c_.wParam)), UINT(HIWORD(c_.wParam))))},
-#define ON_WM_VSCROLL() \
-  {WM_VSCROLL, 0, 0, 0, KESTRANE_THUNK(self_->OnVScroll(UINT(LOWORD(c_.wParam)), UINT(HIWORD(c_.wParam))))},
+// Scroll requests: the code, the thumb position, and the scroll-bar control that sent them (null
+// for a window's own scroll bars).
+#define ON_WM_HSCROLL()                                                                          \
+  {WM_HSCROLL, 0, 0, 0, KESTRANE_THUNK(self_->OnHScroll(UINT(LOWORD(c_.wParam)), UINT(HIWORD(c_.wParam)), \
+                                                        ScrollBarFromLParam(c_.lParam)))},
+#define ON_WM_VSCROLL()                                                                          \
+  {WM_VSCROLL, 0, 0, 0, KESTRANE_THUNK(self_->OnVScroll(UINT(LOWORD(c_.wParam)), UINT(HIWORD(c_.wParam)), \
+                                                        ScrollBarFromLParam(c_.lParam)))},
 #define ON_WM_SETCURSOR() {WM_SETCURSOR, 0, 0, 0, KESTRANE_THUNK(c_.result = self_->OnSetCursor())},
 #define ON_WM_PALETTECHANGED() {WM_PALETTECHANGED, 0, 0, 0, KESTRANE_THUNK(self_->OnPaletteChanged())},
 #define ON_WM_QUERYNEWPALETTE() {WM_QUERYNEWPALETTE, 0, 0, 0, KESTRANE_THUNK(c_.result = self_->OnQueryNewPalette())},

@@ -132,8 +132,8 @@ class CWnd : public CCmdTarget {
   void OnKeyDown(UINT key, UINT repeat, UINT flags) {}
   void OnKeyUp(UINT key, UINT repeat, UINT flags) {}
   void OnChar(UINT ch, UINT repeat, UINT flags) {}
-  void OnHScroll(UINT code, UINT pos) {}
-  void OnVScroll(UINT code, UINT pos) {}
+  void OnHScroll(UINT code, UINT pos, CScrollBar* bar) {}
+  void OnVScroll(UINT code, UINT pos, CScrollBar* bar) {}
   BOOL OnSetCursor();
   void OnPaletteChanged() {}
   BOOL OnQueryNewPalette() { return FALSE; }
