@@ -136,10 +136,10 @@ class KLabel : public KTitled<QLabel> {
 class KEditWidget : public KTitled<QLineEdit> {
  public:
   explicit KEditWidget(QWidget* parent) : KTitled(parent) {
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
-      SyncTitle(this, t);
-      NotifyParent(KWndImpl::FromWidget(this), EN_CHANGE);
-    });
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& t) { SyncTitle(this, t); });
+    // Only what the user types notifies: text the program sets (loading a form from its
+    // document) must not look like an edit.
+    connect(this, &QLineEdit::textEdited, this, [this] { NotifyParent(KWndImpl::FromWidget(this), EN_CHANGE); });
   }
 
  protected:
@@ -277,6 +277,10 @@ class KListWidget : public QListWidget {
   KListWidget(QWidget* parent, DWORD style) : QListWidget(parent), m_style(style), m_delegate(new KTabDelegate(this)) {
     setItemDelegate(m_delegate);
     m_delegate->useTabs = (style & LBS_USETABSTOPS) != 0;
+    // Until the program sets its own, a tab stop every 32 dialog units.
+    RECT every{32, 0, 0, 0};
+    MapDialogRect(&every);
+    m_delegate->stops = {int(every.left)};
     if (style & LBS_EXTENDEDSEL) setSelectionMode(QAbstractItemView::ExtendedSelection);
     else if (style & LBS_MULTIPLESEL) setSelectionMode(QAbstractItemView::MultiSelection);
     else setSelectionMode(QAbstractItemView::SingleSelection);
@@ -499,14 +503,14 @@ CWnd* MakeControl(CWnd* wrapper, CWnd* parent, KControlKind kind, const char* te
   if (!r.isEmpty()) w->setGeometry(r);
   else w->resize(w->sizeHint());
   if (kind == KControlKind::GroupBox) w->lower();
+  // The template's text is set before the widget is tied to its window, so it notifies nobody.
+  if (text && *text) w->setWindowTitle(ToQString(text));
   wrapper->Impl()->Attach(w, w);
   wrapper->SetDlgCtrlID(id);
   wrapper->m_hWnd = CreateMessageTarget([wrapper](UINT m, WPARAM wp, LPARAM lp) { return wrapper->WindowProc(m, wp, lp); });
   wrapper->Impl()->created = true;
-  if (text && *text) wrapper->SetWindowText(text);
   if (style & WS_DISABLED) w->setEnabled(false);
-  if (container && container->isVisible()) w->show();
-  else w->setVisible(true);
+  w->setVisible(true);
   return wrapper;
 }
 
@@ -586,16 +590,17 @@ BOOL SubclassDlgItem(CWnd& wrapper, UINT id, CWnd* parent) {
 // ---- what a user does ----
 
 BOOL UserSetText(CWnd* control, const CString& text) {
-  if (!control || !WidgetOf(control)->isEnabled()) return FALSE;
+  if (!WidgetOf(control) || !WidgetOf(control)->isEnabled()) return FALSE;
   auto* e = Widget<KEditWidget>(control);
   if (!e || e->isReadOnly()) return FALSE;
   e->setFocus(Qt::OtherFocusReason);
   e->setText(ToQString(text));
+  NotifyParent(control, EN_CHANGE);
   return TRUE;
 }
 
 BOOL UserSelect(CWnd* control, int index) {
-  if (!control || !WidgetOf(control)->isEnabled()) return FALSE;
+  if (!WidgetOf(control) || !WidgetOf(control)->isEnabled()) return FALSE;
   if (auto* l = Widget<KListWidget>(control)) {
     if (index < -1 || index >= l->count()) return FALSE;
     {
@@ -638,7 +643,7 @@ std::vector<CString> ControlStrings(const CWnd* control) {
 }
 
 BOOL UserSetCheck(CWnd* control, int check) {
-  if (!control || !WidgetOf(control)->isEnabled()) return FALSE;
+  if (!WidgetOf(control) || !WidgetOf(control)->isEnabled()) return FALSE;
   if (auto* r = Widget<KRadioButton>(control)) {
     if (check) r->CheckInGroup();
     else r->setChecked(false);
