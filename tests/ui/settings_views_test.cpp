@@ -8,6 +8,7 @@
 
 #include "appearance/environment_view.h"
 #include "platform/core/message_box.h"
+#include "platform/ui/controls_p.h"
 #include "platform/ui/wnd_p.h"
 #include "render/render_view.h"
 #include "resources/dialogs_settings.h"
@@ -68,6 +69,8 @@ class SettingsViewsTest : public UiTest {
     auto frames = CDocManager::GetDocumentFrames(doc);
     return frames.empty() ? nullptr : dynamic_cast<CTitleChild*>(frames.front());
   }
+  // Text typed into a field as a user would.
+  static void Type(CWnd* view, UINT id, const char* text) { ASSERT_TRUE(UserSetText(view->GetDlgItem(id), text)); }
   static void Click(CWnd* view, UINT id) { dynamic_cast<QAbstractButton*>(WidgetOf(view->GetDlgItem(id)))->click(); }
   CDocument* Open(const std::string& path) { return Shown(m_app->OpenDocumentFile(path.c_str())); }
   CDocument* New(UINT id) { return Shown(NewDocument(id)); }
@@ -132,7 +135,7 @@ TEST_F(SettingsViewsTest, EnvironmentFieldsAreValidatedInTheirRangesWhenStored) 
   for (const FieldCase& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.id));
     view->LoadFromDocument();
-    view->SetDlgItemText(c.id, c.text);
+    Type(view, c.id, c.text);
     m_messages->Clear();
     const std::string path = m_dir / ("v" + std::to_string(n++) + ".env");
     const BOOL saved = doc->OnSaveDocument(path.c_str());
@@ -189,11 +192,11 @@ TEST_F(SettingsViewsTest, EnvironmentOpenEditSaveAndReopenThroughItsWindow) {
   CTitleChild* frame = TitleFrame(doc);
   ASSERT_NE(frame, nullptr);
   const int titles = frame->m_titleUpdates;
-  view->SetDlgItemText(IDC_ENV_NAME, "Dusk");
+  Type(view, IDC_ENV_NAME, "Dusk");
   EXPECT_TRUE(doc->IsModified());
   EXPECT_EQ(frame->m_titleUpdates, titles + 1);
-  view->SetDlgItemText(IDC_ENV_SHELL_SIZE, "500");
-  view->SetDlgItemText(IDC_ENV_FOG_PER_UNIT, "12.5");
+  Type(view, IDC_ENV_SHELL_SIZE, "500");
+  Type(view, IDC_ENV_FOG_PER_UNIT, "12.5");
   Click(view, IDC_ENV_SHADOWS);
   Click(view, IDC_ENV_ENABLE_POLES);
   EXPECT_EQ(frame->m_titleUpdates, titles + 1);
@@ -266,8 +269,8 @@ TEST_F(SettingsViewsTest, AFieldThatFailsFailsTheSaveAndKeepsTheFileAndTheModifi
   auto* doc = dynamic_cast<CEnvironment*>(Open(path));
   ASSERT_NE(doc, nullptr);
   auto* view = ViewOfDoc<CEnvironmentView>(doc);
-  view->SetDlgItemText(IDC_ENV_NAME, "Changed");
-  view->SetDlgItemText(IDC_ENV_POLE_TENSION, "0.0099");
+  Type(view, IDC_ENV_NAME, "Changed");
+  Type(view, IDC_ENV_POLE_TENSION, "0.0099");
   EXPECT_FALSE(m_app->GetDocManager()->DoSave(doc, TRUE));
   EXPECT_EQ(m_messages->Texts(), (std::vector<CString>{"Please enter a number between 0.01 and 100."}));
   EXPECT_EQ(CWnd::GetFocus(), view->GetDlgItem(IDC_ENV_POLE_TENSION));
@@ -276,7 +279,7 @@ TEST_F(SettingsViewsTest, AFieldThatFailsFailsTheSaveAndKeepsTheFileAndTheModifi
   EXPECT_EQ(Bytes(path), before);
   // Put right, it saves.
   m_messages->Clear();
-  view->SetDlgItemText(IDC_ENV_POLE_TENSION, "0.01");
+  Type(view, IDC_ENV_POLE_TENSION, "0.01");
   EXPECT_TRUE(m_app->GetDocManager()->DoSave(doc, TRUE));
   EXPECT_FALSE(doc->IsModified());
   CEnvironment back;
@@ -323,7 +326,7 @@ TEST_F(SettingsViewsTest, RenderFieldsAreValidatedInOrderWithTheirLimits) {
   for (const FieldCase& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.id));
     view->LoadFromDocument();
-    view->SetDlgItemText(c.id, c.text);
+    Type(view, c.id, c.text);
     m_messages->Clear();
     const std::string path = m_dir / ("r" + std::to_string(n++) + ".rdr");
     const BOOL saved = doc->OnSaveDocument(path.c_str());
@@ -351,12 +354,12 @@ TEST_F(SettingsViewsTest, RenderFieldsAreValidatedInOrderWithTheirLimits) {
   const UINT order[] = {IDC_RDR_WIDTH, IDC_RDR_HEIGHT, IDC_RDR_DEPTH_LIMIT, IDC_RDR_PIXEL_RATIO, IDC_RDR_OCTREE_LIMIT,
                         IDC_RDR_JPEG_QUALITY};
   const char* const fixes[] = {"300", "200", "5", "2", "5", "50"};
-  for (UINT id : order) view->SetDlgItemText(id, "0");
+  for (UINT id : order) Type(view, id, "0");
   for (std::size_t i = 0; i < std::size(order); ++i) {
     m_messages->Clear();
     EXPECT_FALSE(doc->OnSaveDocument((m_dir / "order.rdr").c_str()));
     EXPECT_EQ(CWnd::GetFocus(), view->GetDlgItem(order[i])) << i;
-    view->SetDlgItemText(order[i], fixes[i]);
+    Type(view, order[i], fixes[i]);
   }
   EXPECT_TRUE(doc->OnSaveDocument((m_dir / "order.rdr").c_str()));
 }
@@ -392,13 +395,13 @@ TEST_F(SettingsViewsTest, RenderSettingsOpenEditSaveAndReopenThroughTheirWindow)
   Click(view, IDC_RDR_SS_LOW);
   EXPECT_TRUE(doc->IsModified());
   EXPECT_EQ(frame->m_titleUpdates, titles + 1);
-  view->SetDlgItemText(IDC_RDR_WIDTH, "800");
-  view->SetDlgItemText(IDC_RDR_HEIGHT, "600");
-  view->SetDlgItemText(IDC_RDR_DEPTH_LIMIT, "7");
-  view->SetDlgItemText(IDC_RDR_PIXEL_RATIO, "0.75");
-  view->SetDlgItemText(IDC_RDR_OCTREE_LIMIT, "9");
-  view->SetDlgItemText(IDC_RDR_JPEG_QUALITY, "55");
-  view->SetDlgItemText(IDC_RDR_NAME, "Final");
+  Type(view, IDC_RDR_WIDTH, "800");
+  Type(view, IDC_RDR_HEIGHT, "600");
+  Type(view, IDC_RDR_DEPTH_LIMIT, "7");
+  Type(view, IDC_RDR_PIXEL_RATIO, "0.75");
+  Type(view, IDC_RDR_OCTREE_LIMIT, "9");
+  Type(view, IDC_RDR_JPEG_QUALITY, "55");
+  Type(view, IDC_RDR_NAME, "Final");
   Click(view, IDC_RDR_AUTO_DISPLAY);
   EXPECT_EQ(frame->m_titleUpdates, titles + 1);
   EXPECT_EQ(doc->GetWidth(), 640);
