@@ -1,6 +1,9 @@
 // The colour swatch and the bevel drawing.
 #include "appearance/color_controls.h"
 
+#include <algorithm>
+#include <cmath>
+
 IMPLEMENT_DYNAMIC(CColorButton, CButton)
 
 void Draw3DFrame(CDC* dc, int raised, int left, int top, int right, int bottom) {
@@ -16,7 +19,10 @@ void Draw3DFrame(CDC* dc, int raised, int left, int top, int right, int bottom) 
 
 namespace {
 // A component as the brush takes it: truncated toward zero, its low 8 bits.
-BYTE ComponentByte(double v) { return BYTE(static_cast<long long>(v) & 0xFF); }
+BYTE ComponentByte(double v) {
+  if (!std::isfinite(v)) return 0;
+  return BYTE(static_cast<long long>(std::clamp(v, -1e15, 1e15)) & 0xFF);
+}
 }  // namespace
 
 void CColorButton::DrawItem(LPDRAWITEMSTRUCT item) {

@@ -23,20 +23,21 @@ BEGIN_MESSAGE_MAP(CSelectColorDlg, CDialog)
 END_MESSAGE_MAP()
 
 namespace {
-// A computed component: truncated toward zero, kept within 0..255.
+// A component as the dialog holds it: truncated toward zero and kept within 0..255 (a damaged
+// file's colour, or a computed value a rounding step outside, never reaches the edits so).
 UINT ToComponent(double v) {
-  const long long t = static_cast<long long>(std::clamp(v, -1.0, 256.0));
-  return UINT(std::clamp<long long>(t, 0, 255));
+  if (!(v > 0)) return 0;  // also NaN
+  if (v >= 255) return 255;
+  return UINT(v);
 }
-UINT Truncated(double v) { return v <= 0 ? 0 : UINT(std::min(v, 4294967295.0)); }
 int BarPosition(UINT value) { return 255 - int(std::min<UINT>(value, 255)); }
 }  // namespace
 
 CSelectColorDlg::CSelectColorDlg(KColor color, CWnd* parent)
     : CDialog(IDD_SELECT_COLOR, parent),
-      m_blue(Truncated(color.z)),
-      m_green(Truncated(color.y)),
-      m_red(Truncated(color.x)) {}
+      m_blue(ToComponent(color.z)),
+      m_green(ToComponent(color.y)),
+      m_red(ToComponent(color.x)) {}
 
 void CSelectColorDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -124,6 +125,10 @@ TEST(ColorControls, ComponentsAreTruncatedAndTakeTheirLowEightBits) {
   item.itemState = ODS_DISABLED;
   swatch.DrawItem(&item);
   EXPECT_EQ(p.At(10, 10), 0xFF00FF00u);
+  // A damaged colour draws as black rather than anything undefined.
+  swatch.m_color = KColor(std::nan(""), 1e300, -1e300);
+  swatch.DrawItem(&item);
+  EXPECT_EQ(p.At(10, 10), 0xFF000000u);
 }
 
 namespace {
@@ -356,4 +361,15 @@ TEST_F(SelectColorTest, AnEditThatDoesNotValidateStopsTheSynchronisation) {
     return int(IDCANCEL);
   });
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+TEST_F(SelectColorTest, AColourOutsideTheRangeOpensWithinItAndWithoutAMessage) {
+  CSelectColorDlg dlg(KColor(300.0, -5.0, std::nan("")));
+  m_modal.Then([&](KModalRun& run) {
+    EXPECT_EQ(Edits(run), (Texts{"255", "0", "0", "255", "255", "127"}));
+    return int(IDOK);
+  });
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_TRUE(m_messages.Texts().empty());
+  EXPECT_EQ(dlg.GetColor().x, 255.0);
 }
