@@ -13,6 +13,7 @@
 #include "app/splash.h"
 #include "app/standin_view.h"
 #include "appearance/environment.h"
+#include "appearance/environment_view.h"
 #include "appearance/material.h"
 #include "platform/core/file.h"
 #include "platform/core/message_box.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/filedialog.h"
 #include "render/registration.h"
 #include "render/render_doc.h"
+#include "render/render_view.h"
 #include "resources/ids.h"
 #include "resources/program_resources.h"
 #include "scene/workspace.h"
@@ -79,6 +81,7 @@ bool Minimizes(int showCommand) {
 struct KTemplateRow {
   UINT id;
   const CRuntimeClass* doc;
+  const CRuntimeClass* view;
   const char* docString;
 };
 }  // namespace
@@ -172,17 +175,17 @@ BOOL CKestraneApp::InitInstance() {
   ReadSnapshots();
 
   const KTemplateRow rows[] = {
-      {IDR_WORKSPACE, RUNTIME_CLASS(CPrismalDoc),
+      {IDR_WORKSPACE, RUNTIME_CLASS(CPrismalDoc), RUNTIME_CLASS(KStandInView),
        "\nWSP\nWorkspace\nWorkspace Files (*.wsp)\n.wsp\nWorkspaceFileType\nWorkspace File Type"},
-      {IDR_RENDER, RUNTIME_CLASS(CRenderDoc),
+      {IDR_RENDER, RUNTIME_CLASS(CRenderDoc), RUNTIME_CLASS(CRenderView),
        "\nRDR\nRender Settings\nRender Files (*.rdr)\n.rdr\nRenderFileType\nRender File Type"},
-      {IDR_ENVIRONMENT, RUNTIME_CLASS(CEnvironment),
+      {IDR_ENVIRONMENT, RUNTIME_CLASS(CEnvironment), RUNTIME_CLASS(CEnvironmentView),
        "\nENV\nEnvironment\nEnvironment Files (*.env)\n.env\nEnvironmentFileType\nEnvironment File Type"},
-      {IDR_MATERIAL, RUNTIME_CLASS(CMaterialDoc),
+      {IDR_MATERIAL, RUNTIME_CLASS(CMaterialDoc), RUNTIME_CLASS(KStandInView),
        "\nMAT\nMaterial\nMaterial Files (*.mat)\n.mat\nMaterialFileType\nMaterial File Type"},
   };
   for (const KTemplateRow& row : rows) {
-    auto* tmpl = new CMultiDocTemplate(row.id, row.doc, RUNTIME_CLASS(KMDIChildWnd), RUNTIME_CLASS(KStandInView));
+    auto* tmpl = new CMultiDocTemplate(row.id, row.doc, RUNTIME_CLASS(KMDIChildWnd), row.view);
     tmpl->SetDocString(row.docString);
     AddDocTemplate(tmpl);
   }

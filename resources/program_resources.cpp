@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "resources/dialogs_settings.h"
+
 extern const KMenuResource kProgramMenus[];
 extern const std::size_t kProgramMenuCount;
 extern const KAccelResource kProgramAccelerators[];
@@ -34,7 +36,8 @@ const KResourceSet& ProgramResources() {
       Join<KStringResource>({{kProgramStrings, kProgramStringCount}, {kAppStrings, kAppStringCount}});
   static const std::vector<KBitmapResource> bitmaps =
       Join<KBitmapResource>({{kProgramBitmaps, kProgramBitmapCount}, {kAppBitmaps, kAppBitmapCount}});
-  static const std::vector<KDialogResource> dialogs = Join<KDialogResource>({{kAppDialogs, kAppDialogCount}});
+  static const std::vector<KDialogResource> dialogs =
+      Join<KDialogResource>({{kAppDialogs, kAppDialogCount}, {SettingsDialogs().data(), SettingsDialogs().size()}});
   static const KResourceSet set{
       {kProgramMenus, kProgramMenuCount},
       {kProgramAccelerators, kProgramAcceleratorCount},

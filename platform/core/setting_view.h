@@ -10,9 +10,10 @@ class CSettingView : public CDocumentObserver {
   virtual void SaveToDocument() = 0;
 };
 
-// The document's first view when that is a setting view, else null (a document loaded by a
-// link has no view).
+// The document's first setting view, else null (a document loaded by a link has no view). Other
+// observers (the window layer's own bookkeeping of open documents) are not views and are passed over.
 inline CSettingView* GetFirstSettingView(const CDocument& doc) {
-  const auto& views = doc.Observers();
-  return views.empty() ? nullptr : dynamic_cast<CSettingView*>(views.front());
+  for (CDocumentObserver* observer : doc.Observers())
+    if (auto* view = dynamic_cast<CSettingView*>(observer)) return view;
+  return nullptr;
 }

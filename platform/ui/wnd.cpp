@@ -431,8 +431,9 @@ BOOL CWnd::DestroyWindow() {
     c->m_impl->client = nullptr;
     c->m_impl->destroying = false;
   }
-  // Children first; this window may delete itself in its own PostNcDestroy.
-  for (CWnd* c : children) c->PostNcDestroy();
+  // Children first, each after its own descendants (the list runs parents first): a view that
+  // deletes itself in its PostNcDestroy takes its member control wrappers with it.
+  for (auto it = children.rbegin(); it != children.rend(); ++it) (*it)->PostNcDestroy();
   PostNcDestroy();
   return TRUE;
 }
