@@ -7,6 +7,7 @@
 IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_WM_CREATE()
+  ON_WM_CLOSE()
   ON_COMMAND_RANGE(ID_WINDOW_STANDARD, ID_WINDOW_STANDARD, OnToggleBar)
   ON_COMMAND_RANGE(ID_WINDOW_STATUS, ID_WINDOW_STATUS, OnToggleBar)
   ON_COMMAND_RANGE(ID_WINDOW_MODE, ID_WINDOW_MODE, OnToggleBar)
@@ -48,7 +49,13 @@ int CMainFrame::OnCreate() {
   if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, IDW_STATUS_BAR) ||
       !m_wndStatusBar.SetIndicators(kIndicators, int(std::size(kIndicators))))
     return -1;
+  LoadBarState("Tools");
   return 0;
+}
+
+void CMainFrame::OnClose() {
+  SaveBarState("Tools");
+  CMDIFrameWnd::OnClose();
 }
 
 CControlBar* CMainFrame::BarOfCommand(UINT id) {

@@ -12,6 +12,7 @@ class CMainFrame : public CMDIFrameWnd {
 
  protected:
   int OnCreate();
+  void OnClose();
   void OnToggleBar(UINT id);
   void OnUpdateToggleBar(CCmdUI* cmdUI);
   CControlBar* BarOfCommand(UINT id);

@@ -167,3 +167,23 @@ TEST_F(DocumentsTest, RecentFileThatFailsToOpenLeavesTheList) {
   EXPECT_EQ(m_app->GetRecentFileList()->GetCount(), 0);
   EXPECT_FALSE(m_main->IsCommandEnabled(ID_FILE_MRU_FILE1));
 }
+
+TEST_F(DocumentsTest, ClosingTheMainFrameAsksForEveryModifiedDocument) {
+  CDocument* a = NewDocument(kAlpha);
+  CDocument* b = NewDocument(kBeta);
+  a->SetModifiedFlag(TRUE);
+  b->SetModifiedFlag(TRUE);
+  ScopedMessageBoxAnswerer boxes;
+  boxes.QueueAnswers({IDNO, IDCANCEL});
+  m_main->SendMessage(WM_CLOSE);
+  EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Save changes to Astem1?", "Save changes to Bstem1?"}));
+  ASSERT_EQ(m_app->m_pMainWnd, m_main) << "Cancel keeps the program running";
+  EXPECT_EQ(m_app->GetDocManager()->GetDocuments().size(), 2u);
+
+  boxes.Clear();
+  boxes.QueueAnswers({IDNO, IDNO});
+  m_main->SendMessage(WM_CLOSE);
+  EXPECT_EQ(boxes.Texts().size(), 2u);
+  EXPECT_EQ(m_app->m_pMainWnd, nullptr);
+  EXPECT_TRUE(m_app->GetDocManager()->GetDocuments().empty());
+}
