@@ -62,3 +62,14 @@ enum : UINT {
 enum : UINT {
   IDS_APP_TITLE = 2,
 };
+
+// Render progress and statistics dialogs.
+enum : UINT {
+  IDD_RENDER_STATISTICS = 111,
+  IDC_RENDER_STATISTICS_LIST = 315,
+  IDD_RENDER_PROGRESS = 238,
+  IDC_RENDER_PROGRESS_BAR = 312,
+  IDC_RENDER_JOB_LIST = 317,
+  IDC_RENDER_STOP = 318,
+  IDC_RENDER_PAUSE = 319,
+};
