@@ -3,6 +3,7 @@
 #include "platform/ui/app.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
@@ -169,6 +170,15 @@ struct KAppImpl : QObject {
     return false;
   }
 
+  // Widgets of the main window, its floating bars included; a dialog (modeless too) keeps its keys.
+  static bool InMainFrame(QWidget* w, QWidget* main) {
+    for (; w; w = w->parentWidget()) {
+      if (w == main) return true;
+      if (qobject_cast<QDialog*>(w)) return false;
+    }
+    return false;
+  }
+
   bool FilterKey(QWidget* w, QKeyEvent* k) {
     // A key the first widget ignores travels on to its parents as the same event: it counts once.
     if (k == m_lastKey && m_lastKeyTarget && w->isAncestorOf(m_lastKeyTarget))
@@ -189,7 +199,7 @@ struct KAppImpl : QObject {
     // dialogs) use their own.
     if (IsInModalRun() || QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
     auto* main = dynamic_cast<CMDIFrameWnd*>(m_app->m_pMainWnd);
-    if (!main || !main->IsCreated() || w->window() != WidgetOf(main)) return false;
+    if (!main || !main->IsCreated() || !InMainFrame(w, WidgetOf(main))) return false;
     const Qt::KeyboardModifiers m = k->modifiers();
     return main->TranslateAccelerator(vk, (m & Qt::ControlModifier) != 0, (m & Qt::ShiftModifier) != 0,
                                       (m & Qt::AltModifier) != 0);

@@ -277,6 +277,10 @@ class KListWidget : public QListWidget {
   KListWidget(QWidget* parent, DWORD style) : QListWidget(parent), m_style(style), m_delegate(new KTabDelegate(this)) {
     setItemDelegate(m_delegate);
     m_delegate->useTabs = (style & LBS_USETABSTOPS) != 0;
+    // Until the program sets its own, a tab stop every 32 dialog units.
+    RECT every{32, 0, 0, 0};
+    MapDialogRect(&every);
+    m_delegate->stops = {int(every.left)};
     if (style & LBS_EXTENDEDSEL) setSelectionMode(QAbstractItemView::ExtendedSelection);
     else if (style & LBS_MULTIPLESEL) setSelectionMode(QAbstractItemView::MultiSelection);
     else setSelectionMode(QAbstractItemView::SingleSelection);
@@ -505,8 +509,7 @@ CWnd* MakeControl(CWnd* wrapper, CWnd* parent, KControlKind kind, const char* te
   wrapper->Impl()->created = true;
   if (text && *text) wrapper->SetWindowText(text);
   if (style & WS_DISABLED) w->setEnabled(false);
-  if (container && container->isVisible()) w->show();
-  else w->setVisible(true);
+  w->setVisible(true);
   return wrapper;
 }
 
@@ -586,7 +589,7 @@ BOOL SubclassDlgItem(CWnd& wrapper, UINT id, CWnd* parent) {
 // ---- what a user does ----
 
 BOOL UserSetText(CWnd* control, const CString& text) {
-  if (!control || !WidgetOf(control)->isEnabled()) return FALSE;
+  if (!WidgetOf(control) || !WidgetOf(control)->isEnabled()) return FALSE;
   auto* e = Widget<KEditWidget>(control);
   if (!e || e->isReadOnly()) return FALSE;
   e->setFocus(Qt::OtherFocusReason);
@@ -595,7 +598,7 @@ BOOL UserSetText(CWnd* control, const CString& text) {
 }
 
 BOOL UserSelect(CWnd* control, int index) {
-  if (!control || !WidgetOf(control)->isEnabled()) return FALSE;
+  if (!WidgetOf(control) || !WidgetOf(control)->isEnabled()) return FALSE;
   if (auto* l = Widget<KListWidget>(control)) {
     if (index < -1 || index >= l->count()) return FALSE;
     {
@@ -638,7 +641,7 @@ std::vector<CString> ControlStrings(const CWnd* control) {
 }
 
 BOOL UserSetCheck(CWnd* control, int check) {
-  if (!control || !WidgetOf(control)->isEnabled()) return FALSE;
+  if (!WidgetOf(control) || !WidgetOf(control)->isEnabled()) return FALSE;
   if (auto* r = Widget<KRadioButton>(control)) {
     if (check) r->CheckInGroup();
     else r->setChecked(false);

@@ -352,7 +352,14 @@ BOOL CMDIFrameWnd::LoadFrame(UINT resourceId) {
   QObject::connect(window->Area(), &QMdiArea::subWindowActivated, window, [this](QMdiSubWindow* sub) {
     if (!IsCreated()) return;
     auto* child = dynamic_cast<CMDIChildWnd*>(KWndImpl::FromWidget(sub));
-    if (child && child->GetActiveView()) child->GetActiveView()->OnActivateView(TRUE, child->GetActiveView(), nullptr);
+    KMainWindow* main = MainWindowOf(this);
+    auto* previous = dynamic_cast<CView*>(KWndImpl::FromWidget(main->m_lastActiveView));
+    CView* next = child ? child->GetActiveView() : nullptr;
+    if (previous != next) {
+      if (previous) previous->OnActivateView(FALSE, next, previous);
+      if (next) next->OnActivateView(TRUE, next, previous);
+      main->m_lastActiveView = ClientOf(next);
+    }
     OnUpdateFrameMenu();
     OnUpdateFrameTitle(TRUE);
     if (CWinApp* app = AfxGetApp()) app->RequestIdle();

@@ -130,8 +130,9 @@ class CMDIFrameWnd : public CFrameWnd {
   std::vector<CControlBar*> m_bars;
   CControlBar* GetControlBar(UINT id) const;
   void ShowControlBar(CControlBar* bar, BOOL show, BOOL delay);
-  // Allows docking on these sides (CBRS_ALIGN_*) for the bars that ask for it.
-  void EnableDocking(DWORD style) {}
+  // The frame accepts bars on every side already (each bar limits itself, CControlBar::
+  // EnableDocking); kept so frame code reads as the design's.
+  void EnableDocking(DWORD) {}
   // The bar state: which bars show, where each docks, by bar id, under profile sections
   // named from the prefix.
   void SaveBarState(const char* profileName) const;

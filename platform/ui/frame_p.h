@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 
 #include "platform/ui/frame.h"
 
@@ -15,6 +16,8 @@ class KMainWindow : public QMainWindow {
   QMenu* m_recentMenu = nullptr;
   QAction* m_recentAnchor = nullptr;
   std::vector<QAction*> m_recentActions;
+  // The client widget of the view that was active last (empty once that view is gone).
+  QPointer<QWidget> m_lastActiveView;
 
  protected:
   void closeEvent(QCloseEvent* e) override;

@@ -405,3 +405,41 @@ TEST_F(DialogTest, TemplateWithoutRectanglesIsLaidOutWithoutOverlap) {
   });
   dlg.DoModal();
 }
+
+namespace {
+class CNestingDlg : public CDialog {
+  DECLARE_MESSAGE_MAP()
+ public:
+  CNestingDlg() : CDialog(kDefaultDialog) {}
+  int m_innerResult = 0;
+  int m_innerValue = 0;
+  void OnOther() {
+    CNumbersDlg inner;
+    m_innerResult = inner.DoModal();
+    m_innerValue = inner.m_int;
+  }
+};
+BEGIN_MESSAGE_MAP(CNestingDlg, CDialog)
+  ON_BN_CLICKED(kIdOther, OnOther)
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST_F(DialogTest, ADialogOpenedFromADialogIsAnsweredInTurn) {
+  CNestingDlg outer;
+  m_modal->Then([&](KModalRun& run) {
+    EXPECT_EQ(run.GetTemplateId(), kDefaultDialog);
+    EXPECT_TRUE(run.ClickItem(kIdOther));
+    EXPECT_EQ(outer.m_innerResult, IDOK);
+    EXPECT_TRUE(outer.IsCreated());
+    return int(IDOK);
+  });
+  m_modal->Then([](KModalRun& run) {
+    EXPECT_EQ(run.GetTemplateId(), kNumbersDialog);
+    EXPECT_TRUE(IsInModalRun());
+    run.SetItemText(kIdInt, "64");
+    return int(IDOK);
+  });
+  EXPECT_EQ(outer.DoModal(), IDOK);
+  EXPECT_EQ(outer.m_innerValue, 64);
+  EXPECT_EQ(m_modal->Runs(), 2);
+}

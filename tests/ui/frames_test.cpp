@@ -140,3 +140,21 @@ TEST_F(FramesTest, StatusBarToggleAddressesTheStatusBar) {
   ASSERT_TRUE(m_main->ExecuteCommand(ID_VIEW_TOOLBAR));
   EXPECT_FALSE(m_main->m_toolBar.IsWindowVisible());
 }
+
+TEST_F(FramesTest, ViewsHearWhenTheirFrameBecomesOrStopsBeingActive) {
+  CDocument* a = NewDocument(kAlpha);
+  CTestView* viewA = ViewOf(a);
+  EXPECT_EQ(viewA->m_activations, std::vector<int>{1});
+  CDocument* b = NewDocument(kAlpha);
+  CTestView* viewB = ViewOf(b);
+  EXPECT_EQ(viewA->m_activations, (std::vector<int>{1, 0}));
+  EXPECT_EQ(viewB->m_activations, std::vector<int>{1});
+  FrameOf(a)->MDIActivate();
+  EXPECT_EQ(viewA->m_activations, (std::vector<int>{1, 0, 1}));
+  EXPECT_EQ(viewB->m_activations, (std::vector<int>{1, 0}));
+  EXPECT_EQ(m_main->GetActiveDocument(), a);
+  // The active frame's document closing leaves the other one active, which hears of it.
+  m_app->GetDocManager()->CloseDocument(a);
+  ASSERT_TRUE(PumpUntil([&] { return m_main->MDIGetActive() == FrameOf(b); }));
+  EXPECT_EQ(viewB->m_activations, (std::vector<int>{1, 0, 1}));
+}

@@ -1,4 +1,6 @@
 // Keys go through the active accelerator table before any widget sees them (not in modal runs).
+#include <QDialog>
+#include <QDockWidget>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -59,6 +61,27 @@ TEST_F(KeysTest, DockBarListBoxDoesNotTakeTheTableKeys) {
   // A key the table does not hold still reaches the list box.
   Press(m_list, Qt::Key_Down, Qt::NoModifier);
   EXPECT_EQ(m_list->currentRow(), 2);
+}
+
+TEST_F(KeysTest, FloatingDockBarStillGoesThroughTheTable) {
+  auto* dock = dynamic_cast<QDockWidget*>(WidgetOf(&m_main->m_dialogBar));
+  ASSERT_NE(dock, nullptr);
+  dock->setFloating(true);
+  ASSERT_TRUE(dock->isWindow());
+  Press(m_list, Qt::Key_Up, Qt::NoModifier);
+  EXPECT_EQ(RouteLog(), std::vector<std::string>{Key(kCmdUp)});
+  EXPECT_EQ(m_list->currentRow(), 1);
+}
+
+TEST_F(KeysTest, ModelessDialogKeepsItsKeys) {
+  QDialog dialog(WidgetOf(m_main));
+  auto* list = new QListWidget(&dialog);
+  list->addItems({QStringLiteral("a"), QStringLiteral("b")});
+  list->setCurrentRow(1);
+  dialog.show();
+  Press(list, Qt::Key_Up, Qt::NoModifier);
+  EXPECT_TRUE(RouteLog().empty());
+  EXPECT_EQ(list->currentRow(), 0);
 }
 
 TEST_F(KeysTest, ModalRunsKeepTheirKeys) {

@@ -18,7 +18,7 @@ class CReceiver : public CWnd {
   LRESULT OnPing(WPARAM w, LPARAM) {
     m_received.push_back(w);
     m_onUiThread.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
-    return 0;
+    return LRESULT(w * 10);
   }
 };
 constexpr UINT WM_PING = WM_USER + 9;
@@ -40,6 +40,17 @@ TEST_F(ThreadsTest, PostedMessagesArriveInOrderThroughTheQtLoop) {
   ASSERT_TRUE(PumpUntil([&] { return receiver.m_received.size() == 5; }));
   EXPECT_EQ(receiver.m_received, (std::vector<WPARAM>{1, 2, 3, 4, 5}));
   EXPECT_EQ(receiver.m_onUiThread, std::vector<bool>(5, true));
+}
+
+TEST_F(ThreadsTest, MessageSentByAWorkerRunsOnTheUserInterfaceThreadAndAnswers) {
+  CReceiver receiver;
+  ASSERT_TRUE(receiver.Create(m_main, RECT{0, 0, 10, 10}, 5));
+  std::atomic<LRESULT> result{0};
+  std::thread worker([&, hwnd = receiver.m_hWnd] { result = SendMessage(hwnd, WM_PING, 4, 0); });
+  ASSERT_TRUE(PumpUntil([&] { return result.load() != 0; }));
+  worker.join();
+  EXPECT_EQ(result.load(), 40);
+  EXPECT_EQ(receiver.m_onUiThread, std::vector<bool>{true});
 }
 
 TEST_F(ThreadsTest, MessageBoxOfAWorkerIsShownByTheUserInterfaceThread) {

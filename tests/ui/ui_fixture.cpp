@@ -81,7 +81,15 @@ constexpr KBitmapResource kBitmaps[] = {{7, 32, 1, kToolbarRows}};
 constexpr UINT kToolbarButtons[] = {kCmdMain, ID_SEPARATOR, kCmdDisabled};
 constexpr KDialogResource kDialogs[] = {{kDialogBarTemplate, "List Bar", 0, 0, 80, 60, {}}};
 
-const KResourceSet kResources{kMenus, kAccels, kStrings, kBitmaps, kDialogs, {}};
+// A 32x32 cursor: two black rows (15 from x 16, 16 from x 0), its hot spot at (16, 16), the rest transparent.
+constexpr const char* kCrossRows[32] = {
+    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+    "                XXXXXXXXXXXXXXX ",
+    "XXXXXXXXXXXXXXXXX",
+    "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""};
+constexpr KCursorResource kCursors[] = {{kCursorCross, 16, 16, kCrossRows}};
+
+const KResourceSet kResources{kMenus, kAccels, kStrings, kBitmaps, kDialogs, kCursors};
 
 void DocAll(CDocument&, UINT) { RouteLog().push_back("doc"); }
 constexpr KDocCommand kDocCommands[] = {
@@ -110,6 +118,7 @@ BEGIN_MESSAGE_MAP(CTestView, CView)
   ON_WM_MOUSEMOVE()
   ON_WM_TIMER()
   ON_WM_SIZE()
+  ON_WM_SETCURSOR()
   ON_WM_KEYDOWN()
 END_MESSAGE_MAP()
 

@@ -40,7 +40,7 @@ enum : UINT {
   kCmdChecked = 40018, // main frame; its update handler checks it
 };
 
-enum : UINT { kMenuMain = 1, kAlpha = 10, kBeta = 20, kGamma = 30, kDialogBarTemplate = 50, kDialogBarId = 51, kToolbarId = 0xE800 };
+enum : UINT { kCursorCross = 214, kMenuMain = 1, kAlpha = 10, kBeta = 20, kGamma = 30, kDialogBarTemplate = 50, kDialogBarId = 51, kToolbarId = 0xE800 };
 
 // Every command handler appends its level's name here.
 std::vector<std::string>& RouteLog();
@@ -63,7 +63,13 @@ class CTestView : public CView {
   void OnDraw(CDC* dc) override;
   // What OnDraw draws (nothing when empty).
   static std::function<void(CTestView*, CDC*)>& Drawing();
+  void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override {
+    m_activations.push_back(activate ? 1 : 0);
+    CView::OnActivateView(activate, activated, deactivated);
+  }
   int m_draws = 0;
+  std::vector<int> m_activations;  // 1 activated, 0 deactivated, in order
+  HCURSOR m_cursor = nullptr;      // shown over the view when set
   std::vector<MSG> m_messages;  // input received (message, flags, point)
 
  protected:
@@ -75,6 +81,11 @@ class CTestView : public CView {
   void OnRButtonDown(UINT flags, CPoint p) { Note(WM_RBUTTONDOWN, flags, p); }
   void OnTimer(UINT id) { Note(WM_TIMER, id, CPoint()); }
   void OnSize(UINT kind, int cx, int cy) { Note(WM_SIZE, kind, CPoint(cx, cy)); }
+  BOOL OnSetCursor() {
+    if (!m_cursor) return FALSE;
+    SetCursor(m_cursor);
+    return TRUE;
+  }
   void OnKeyDown(UINT key, UINT, UINT) { Note(WM_KEYDOWN, key, CPoint()); }
   void Note(UINT message, UINT w, CPoint p);
 };

@@ -223,3 +223,23 @@ TEST_F(ViewTest, CursorsComeFromTheirPictures) {
   ASSERT_NE(arrow, nullptr);
   EXPECT_EQ(LoadStandardCursor(IDC_CROSS), arrow);
 }
+
+TEST_F(ViewTest, CursorOfAResourceShowsOverTheViewThatAsksForIt) {
+  HCURSOR cross = LoadCursorResource(kCursorCross);
+  ASSERT_NE(cross, nullptr);
+  EXPECT_EQ(LoadCursorResource(kCursorCross), cross) << "loaded once";
+  m_view->m_cursor = cross;
+  QWidget* canvas = m_view->Impl()->client;
+  SendMouse(canvas, QEvent::MouseMove, QPoint(4, 4), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  const QCursor shown = canvas->cursor();
+  EXPECT_EQ(shown.shape(), Qt::BitmapCursor);
+  EXPECT_EQ(shown.hotSpot(), QPoint(16, 16));
+  const QImage picture = shown.pixmap().toImage();
+  ASSERT_EQ(picture.size(), QSize(32, 32));
+  EXPECT_EQ(picture.pixel(0, 16), 0xFF000000u) << "black row";
+  EXPECT_EQ(qAlpha(picture.pixel(0, 15)), 0) << "transparent elsewhere";
+  // Without a cursor of its own the view shows the default again.
+  m_view->m_cursor = nullptr;
+  SendMouse(canvas, QEvent::MouseMove, QPoint(5, 4), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  EXPECT_EQ(canvas->cursor().shape(), Qt::ArrowCursor);
+}
