@@ -8,7 +8,7 @@ namespace {
 using K = KControlKind;
 
 constexpr KDialogItem kProgressItems[] = {
-    {IDC_RENDER_JOB_LIST, K::DropDownList, "", 7, 7, 150, 80, CBS_SORT | WS_VSCROLL | WS_TABSTOP},
+    {IDC_RENDER_JOB_LIST, K::DropDownList, "", 7, 6, 150, 14, CBS_SORT | WS_VSCROLL | WS_TABSTOP},
     {IDC_RENDER_STOP, K::Button, "Stop", 164, 6, 50, 14, WS_TABSTOP},
     {IDC_RENDER_PAUSE, K::Button, "Pause", 218, 6, 50, 14, WS_TABSTOP},
     {IDC_RENDER_PROGRESS_BAR, K::OwnerDrawButton, "", 7, 26, 261, 14, WS_DISABLED},
