@@ -19,10 +19,15 @@ KRenderJob* JobOf(LPARAM lParam) { return reinterpret_cast<KRenderJob*>(lParam);
 CRenderMessages::CRenderMessages(CWnd* frame) : m_frame(frame) {}
 
 CRenderMessages::~CRenderMessages() {
-  if (!m_progress) return;
-  while (KRenderJob* job = m_progress->GetSelectedJob()) m_progress->RemoveJob(job);
-  m_progress->DestroyWindow();
-  m_progress = nullptr;
+  OnFrameDestroy();
+  // Normally gone with the frame's windows already (clearing the pointer).
+  if (m_progress) m_progress->DestroyWindow();
+}
+
+void CRenderMessages::OnFrameDestroy() {
+  // The window itself goes with the frame's other windows.
+  if (m_progress)
+    while (KRenderJob* job = m_progress->GetSelectedJob()) m_progress->RemoveJob(job);
 }
 
 LRESULT CRenderMessages::OnRenderMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -14,7 +14,6 @@ class CRenderMessages {
  public:
   // frame: the main window (the progress window's owner, the statistics dialog's parent).
   explicit CRenderMessages(CWnd* frame);
-  // A progress window still open goes, and the jobs it listed are let go so their workers end.
   ~CRenderMessages();
   CRenderMessages(const CRenderMessages&) = delete;
   CRenderMessages& operator=(const CRenderMessages&) = delete;
@@ -31,6 +30,10 @@ class CRenderMessages {
   // (the user may have closed it since the message was posted).
   LRESULT OnRenderCloseDocument(WPARAM wParam, LPARAM lParam);
   LRESULT OnRenderStatistics(WPARAM wParam, LPARAM lParam);
+
+  // The frame's WM_DESTROY (before its windows go): the jobs a progress window still lists are
+  // let go so that their workers can end; the window goes with the frame's windows.
+  void OnFrameDestroy();
 
   // FALSE, after "You must stop rendering before closing the program.", while the progress
   // window exists.

@@ -56,6 +56,7 @@ class CRenderTestFrame : public CMDIFrameWnd {
     if (!m_render.CanCloseProgram()) return;
     CMDIFrameWnd::OnClose();
   }
+  void OnDestroy() { m_render.OnFrameDestroy(); }
   void OnStatistics() { m_render.OnRenderingStatistics(); }
   void OnUpdateStatistics(CCmdUI* ui) { m_render.OnUpdateRenderingStatistics(ui); }
 };
@@ -63,6 +64,7 @@ class CRenderTestFrame : public CMDIFrameWnd {
 BEGIN_MESSAGE_MAP(CRenderTestFrame, CMDIFrameWnd)
   KESTRANE_ON_RENDER_MESSAGES()
   ON_WM_CLOSE()
+  ON_WM_DESTROY()
   ON_COMMAND(ID_FILE_RENDERING_STATISTICS, OnStatistics)
   ON_UPDATE_COMMAND_UI(ID_FILE_RENDERING_STATISTICS, OnUpdateStatistics)
 END_MESSAGE_MAP()
@@ -453,6 +455,23 @@ TEST_F(RenderWindowsTest, WithoutThreadsTheWindowTellsToPressEscAndOffersNoButto
   Send(WM_RENDER_PHASE, 10, reinterpret_cast<LPARAM>(&first));
   Send(WM_RENDER_PROGRESS, 10, reinterpret_cast<LPARAM>(&first));
   EXPECT_EQ(Progress(), nullptr);
+}
+
+TEST_F(RenderWindowsTest, FrameDestroyedUnderARenderLetsTheJobGo) {
+  ScopedBackgroundRendering threads(TRUE);
+  KRenderJob job;
+  job.outputName = "LATE";
+  Send(WM_RENDER_START, 0, reinterpret_cast<LPARAM>(&job));
+  ASSERT_NE(Progress(), nullptr);
+  job.Pause();
+  ASSERT_FALSE(job.releaseEvent.IsSignalled());
+  // The frame deletes itself with its window, and the progress window goes with it.
+  m_frame->DestroyWindow();
+  m_frame = nullptr;
+  EXPECT_EQ(m_app->m_pMainWnd, nullptr);
+  // A worker waiting for the window, or held paused, can end.
+  EXPECT_TRUE(job.releaseEvent.IsSignalled());
+  EXPECT_FALSE(job.paused);
 }
 
 TEST_F(RenderWindowsTest, RenderingTimeCountsFullHours) {
