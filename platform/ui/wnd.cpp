@@ -420,8 +420,9 @@ BOOL CWnd::DestroyWindow() {
     c->m_impl->client = nullptr;
     c->m_impl->destroying = false;
   }
-  // Children first; this window may delete itself in its own PostNcDestroy.
-  for (CWnd* c : children) c->PostNcDestroy();
+  // Children first, the deepest first (a window that deletes itself may take member controls
+  // listed after it); this window may delete itself in its own PostNcDestroy.
+  for (auto c = children.rbegin(); c != children.rend(); ++c) (*c)->PostNcDestroy();
   PostNcDestroy();
   return TRUE;
 }
