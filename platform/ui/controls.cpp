@@ -136,10 +136,10 @@ class KLabel : public KTitled<QLabel> {
 class KEditWidget : public KTitled<QLineEdit> {
  public:
   explicit KEditWidget(QWidget* parent) : KTitled(parent) {
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
-      SyncTitle(this, t);
-      NotifyParent(KWndImpl::FromWidget(this), EN_CHANGE);
-    });
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& t) { SyncTitle(this, t); });
+    // Only what the user types notifies: text the program sets (loading a form from its
+    // document) must not look like an edit.
+    connect(this, &QLineEdit::textEdited, this, [this] { NotifyParent(KWndImpl::FromWidget(this), EN_CHANGE); });
   }
 
  protected:
@@ -503,11 +503,12 @@ CWnd* MakeControl(CWnd* wrapper, CWnd* parent, KControlKind kind, const char* te
   if (!r.isEmpty()) w->setGeometry(r);
   else w->resize(w->sizeHint());
   if (kind == KControlKind::GroupBox) w->lower();
+  // The template's text is set before the widget is tied to its window, so it notifies nobody.
+  if (text && *text) w->setWindowTitle(ToQString(text));
   wrapper->Impl()->Attach(w, w);
   wrapper->SetDlgCtrlID(id);
   wrapper->m_hWnd = CreateMessageTarget([wrapper](UINT m, WPARAM wp, LPARAM lp) { return wrapper->WindowProc(m, wp, lp); });
   wrapper->Impl()->created = true;
-  if (text && *text) wrapper->SetWindowText(text);
   if (style & WS_DISABLED) w->setEnabled(false);
   w->setVisible(true);
   return wrapper;
@@ -594,6 +595,7 @@ BOOL UserSetText(CWnd* control, const CString& text) {
   if (!e || e->isReadOnly()) return FALSE;
   e->setFocus(Qt::OtherFocusReason);
   e->setText(ToQString(text));
+  NotifyParent(control, EN_CHANGE);
   return TRUE;
 }
 

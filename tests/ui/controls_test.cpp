@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -371,14 +372,21 @@ TEST_F(ControlsTest, EditCheckBoxAndDropDownListNotifyTheParent) {
   EXPECT_EQ(combo->GetLBText(0), "a");
   EXPECT_EQ(combo->GetItemData(0), 7u);
   dlg.notes.clear();
-  dlg.GetDlgItem(kIdInt)->SetFocus();
+  CWnd* edit = dlg.GetDlgItem(kIdInt);
+  edit->SetFocus();
+  // Text the program sets is no edit; typed text is.
   dlg.SetDlgItemText(kIdInt, "5");
+  EXPECT_TRUE(dlg.notes.empty());
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+  QApplication::sendEvent(WidgetOf(edit), &key);
+  EXPECT_EQ(dlg.GetDlgItemText(kIdInt), "57");
+  ASSERT_TRUE(UserSetText(edit, "9"));
   dlg.GetDlgItem(kIdCheck)->SetFocus();
   dynamic_cast<QAbstractButton*>(WidgetOf(dlg.GetDlgItem(kIdCheck)))->click();
   combo->SetCurSel(1);  // the program's choice notifies nobody
   ASSERT_TRUE(UserSelect(combo, 0));
   EXPECT_EQ(combo->GetCurSel(), 0);
-  EXPECT_EQ(dlg.notes, (std::vector<std::string>{"change", "kill", "check", "combo"}));
+  EXPECT_EQ(dlg.notes, (std::vector<std::string>{"change", "change", "kill", "check", "combo"}));
   EXPECT_EQ(dlg.IsDlgButtonChecked(kIdCheck), 1u);
   EXPECT_EQ(dlg.SendDlgItemMessage(kIdCheck, BM_GETCHECK), 1);
   dlg.DestroyWindow();

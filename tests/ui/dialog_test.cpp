@@ -443,3 +443,40 @@ TEST_F(DialogTest, ADialogOpenedFromADialogIsAnsweredInTurn) {
   EXPECT_EQ(outer.m_innerValue, 64);
   EXPECT_EQ(m_modal->Runs(), 2);
 }
+
+namespace {
+// A modeless dialog that deletes itself with its window and ignores Esc while it is busy.
+class CSelfDeletingDlg : public CDialog {
+ public:
+  explicit CSelfDeletingDlg(bool* gone) : CDialog(kDefaultDialog), m_gone(gone) {}
+  bool m_busy = true;
+  int m_cancels = 0;
+  void OnCancel() override {
+    ++m_cancels;
+    if (!m_busy) DestroyWindow();
+  }
+
+ protected:
+  void PostNcDestroy() override {
+    *m_gone = true;
+    delete this;
+  }
+
+ private:
+  bool* m_gone;
+};
+}  // namespace
+
+TEST_F(DialogTest, ModelessDialogDecidesAboutEscAndCanDeleteItselfWithItsWindow) {
+  bool gone = false;
+  auto* dlg = new CSelfDeletingDlg(&gone);
+  ASSERT_TRUE(dlg->Create(kDefaultDialog));
+  QWidget* edit = WidgetOf(dlg->GetDlgItem(kIdText));
+  SendKey(edit, Qt::Key_Escape);
+  EXPECT_EQ(dlg->m_cancels, 1);
+  EXPECT_TRUE(dlg->IsCreated());
+  dlg->m_busy = false;
+  SendKey(edit, Qt::Key_Escape);
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(m_modal->Runs(), 0);
+}

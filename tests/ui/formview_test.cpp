@@ -7,6 +7,7 @@
 
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
+#include "platform/ui/controls_p.h"
 #include "platform/ui/formview.h"
 #include "platform/ui/wnd_p.h"
 #include "tests/common/temp_dir.h"
@@ -35,6 +36,7 @@ class CSettingDoc : public CDocument {
 };
 
 class CSettingForm : public CFormView {
+  DECLARE_MESSAGE_MAP()
  public:
   CSettingForm() : CFormView(kFormTemplate) {}
   CString m_name;
@@ -63,6 +65,7 @@ class CSettingForm : public CFormView {
     CFormView::OnInitialUpdate();
     LoadFromDocument();
   }
+  void OnFieldChanged() { Doc()->SetModifiedFlag(TRUE); }
   void DoDataExchange(CDataExchange* dx) override {
     DDX_Text(dx, kIdText, m_name);
     DDX_Text(dx, kIdInt, m_count);
@@ -72,6 +75,11 @@ class CSettingForm : public CFormView {
     DDX_Check(dx, kIdCheck, m_flag);
   }
 };
+
+BEGIN_MESSAGE_MAP(CSettingForm, CFormView)
+  ON_EN_CHANGE(kIdText, OnFieldChanged)
+  ON_EN_CHANGE(kIdInt, OnFieldChanged)
+END_MESSAGE_MAP()
 
 class FormViewTest : public DialogTest {
  protected:
@@ -145,6 +153,14 @@ TEST_F(FormViewTest, AFieldThatFailsKeepsEveryDocumentValueAndTheFocusGoesThere)
   // The form keeps what was typed.
   EXPECT_EQ(m_view->GetDlgItemText(kIdDouble), "10.5");
   EXPECT_EQ(m_view->GetDlgItemText(kIdText), "changed");
+}
+
+TEST_F(FormViewTest, LoadingTheFormIsNoEditButTypingIs) {
+  EXPECT_FALSE(m_doc.IsModified());
+  m_view->OnInitialUpdate();
+  EXPECT_FALSE(m_doc.IsModified());
+  ASSERT_TRUE(UserSetText(m_view->GetDlgItem(kIdInt), "4"));
+  EXPECT_TRUE(m_doc.IsModified());
 }
 
 TEST_F(FormViewTest, TheFormIsGreyAndSizedByItsTemplate) {
