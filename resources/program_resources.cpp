@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "resources/dialog_tables.h"
 #include "resources/dialogs_settings.h"
 
 extern const KMenuResource kProgramMenus[];
@@ -37,7 +38,9 @@ const KResourceSet& ProgramResources() {
   static const std::vector<KBitmapResource> bitmaps =
       Join<KBitmapResource>({{kProgramBitmaps, kProgramBitmapCount}, {kAppBitmaps, kAppBitmapCount}});
   static const std::vector<KDialogResource> dialogs =
-      Join<KDialogResource>({{kAppDialogs, kAppDialogCount}, {SettingsDialogs().data(), SettingsDialogs().size()}});
+      Join<KDialogResource>({{kAppDialogs, kAppDialogCount},
+                              {SettingsDialogs().data(), SettingsDialogs().size()},
+                              {kRenderDialogs, kRenderDialogCount}});
   static const KResourceSet set{
       {kProgramMenus, kProgramMenuCount},
       {kProgramAccelerators, kProgramAcceleratorCount},

@@ -1,0 +1,8 @@
+// The dialog templates of the program, one table per group; ProgramResources gathers them.
+#pragma once
+#include <cstddef>
+
+#include "platform/ui/resource.h"
+
+extern const KDialogResource kRenderDialogs[];
+extern const std::size_t kRenderDialogCount;
