@@ -69,6 +69,10 @@ IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_WM_CREATE()
   ON_WM_CLOSE()
+  ON_WM_DESTROY()
+  KESTRANE_ON_RENDER_MESSAGES()
+  ON_COMMAND(ID_FILE_RENDERING_STATISTICS, OnRenderingStatistics)
+  ON_UPDATE_COMMAND_UI(ID_FILE_RENDERING_STATISTICS, OnUpdateRenderingStatistics)
   ON_WM_PALETTECHANGED()
   ON_WM_QUERYNEWPALETTE()
   ON_COMMAND_RANGE(ID_WINDOW_STANDARD, ID_WINDOW_STANDARD, OnToggleBar)
@@ -168,10 +172,7 @@ void CMainFrame::SaveLastStatistics() {
 }
 
 void CMainFrame::OnClose() {
-  if (m_pProgressDlg) {
-    AfxMessageBox("You must stop rendering before closing the program.");
-    return;
-  }
+  if (!m_render.CanCloseProgram()) return;
   SaveBarState(kBarStateName);
   WINDOWPLACEMENT placement;
   GetWindowPlacement(&placement);
@@ -179,6 +180,12 @@ void CMainFrame::OnClose() {
   WriteWindowPlacement(placement, kPlacementSection);
   SaveLastStatistics();
   CMDIFrameWnd::OnClose();
+}
+
+void CMainFrame::OnDestroy() {
+  // Jobs a progress window still lists are let go, so their workers can end.
+  m_render.OnFrameDestroy();
+  CMDIFrameWnd::OnDestroy();
 }
 
 BOOL CMainFrame::ReadWindowPlacement(WINDOWPLACEMENT* placement, const char* section) {

@@ -2,13 +2,12 @@
 // toggles of the Window menu, the stored window placement, the palette messages and the
 // statistics of the last render.
 #pragma once
+#include "app/render_messages.h"
 #include "platform/ui/bars.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/frame.h"
 #include "render/render_stats.h"
 #include "scene/workspace.h"
-
-class CRenderProgressDlg;
 
 // The placement bar: X, Y and Z only show values; "Relative" picks which vector they show.
 class CPlacementBar : public CDialogBar, public KPlacementBar {
@@ -70,15 +69,20 @@ class CMainFrame : public CMDIFrameWnd {
   CStatusBar& GetStatusBarControl() { return m_wndStatusBar; }
   CToolBar& GetToolBar(UINT barId);
 
+  // The render messages, the progress window they feed and the statistics of the last render.
+  CRenderMessages m_render{this};
   // The statistics of the last render (RENSTAT.PSL): read when the frame is made, written when it
   // closes while they hold statistics. A file that cannot be read or written is reported once.
-  KRenderStats m_lastStats;
-  // The render progress dialog; null while no render is registered.
-  CRenderProgressDlg* m_pProgressDlg = nullptr;
+  KRenderStats& m_lastStats = m_render.GetLastStatistics();
+
+  KESTRANE_RENDER_MESSAGE_HANDLERS(m_render)
 
  protected:
   int OnCreate();
   void OnClose();
+  void OnDestroy();
+  void OnRenderingStatistics() { m_render.OnRenderingStatistics(); }
+  void OnUpdateRenderingStatistics(CCmdUI* cmdUI) { m_render.OnUpdateRenderingStatistics(cmdUI); }
   void OnToggleBar(UINT id);
   void OnUpdateToggleBar(CCmdUI* cmdUI);
   CControlBar* BarOfCommand(UINT id);

@@ -13,6 +13,7 @@
 #include "app/childfrm.h"
 #include "app/kestrane_app.h"
 #include "app/mainfrm.h"
+#include "render/render_job.h"
 #include "app/standin_view.h"
 #include "platform/core/display.h"
 #include "platform/core/document.h"
@@ -459,8 +460,10 @@ TEST_F(AppTest, ADamagedOrUnwritableStatisticsFileIsReportedOnceAndTheProgramGoe
 TEST_F(AppTest, ClosingWhileARenderIsRegisteredIsRefused) {
   auto app = Start();
   CMainFrame* main = MainOf(*app);
-  // Any non-null dialog stands for a registered render here; it is never used.
-  main->m_pProgressDlg = reinterpret_cast<CRenderProgressDlg*>(main);
+  // A registered render: a job that has started and not finished.
+  KRenderJob job;
+  job.outputName = "SCENE";
+  main->SendMessage(WM_RENDER_START, 0, reinterpret_cast<LPARAM>(&job));
   CString said;
   {
     ScopedModalAnswerer answers;
@@ -474,7 +477,7 @@ TEST_F(AppTest, ClosingWhileARenderIsRegisteredIsRefused) {
   EXPECT_EQ(app->m_pMainWnd, main);
   EXPECT_FALSE(std::filesystem::exists(IniPath()) &&
                !CIniFile(IniPath()).GetString("MainWindow", "WindowPos", "").IsEmpty());
-  main->m_pProgressDlg = nullptr;
+  main->SendMessage(WM_RENDER_DONE, 0, reinterpret_cast<LPARAM>(&job));
   Close(app);
 }
 

@@ -283,7 +283,9 @@ TEST_F(RenderWindowsTest, TwoWorkerRendersListedSortedPausedStoppedAndTheWindowG
   EXPECT_TRUE(dlg->GetDlgItem(IDC_RENDER_PAUSE)->IsWindowEnabled());
   EXPECT_FALSE(dlg->GetDlgItem(IDC_RENDER_PROGRESS_BAR)->IsWindowEnabled());
 
-  // A starts second but is listed first; the newest job is the one shown.
+  // A starts second but is listed first; the newest job is the one shown. A holds at its first
+  // poll, so it is still there when B has been stopped, however fast the renders are.
+  a.job.Pause();
   a.Start(m_frame->GetSafeHwnd());
   ASSERT_TRUE(PumpUntil([&] { return Progress() && Progress()->GetJobCount() == 2; }));
   ASSERT_EQ(Progress(), dlg);
