@@ -21,6 +21,9 @@ extern const KBitmapResource kAppBitmaps[];
 extern const std::size_t kAppBitmapCount;
 extern const KStringResource kAppStrings[];
 extern const std::size_t kAppStringCount;
+// The modelling views' cursors (cursors.cpp).
+extern const KCursorResource kProgramCursors[];
+extern const std::size_t kProgramCursorCount;
 
 namespace {
 // Tables that several files contribute to, joined once.
@@ -47,7 +50,7 @@ const KResourceSet& ProgramResources() {
       strings,
       bitmaps,
       dialogs,
-      {},
+      {kProgramCursors, kProgramCursorCount},
   };
   return set;
 }

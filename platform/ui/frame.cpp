@@ -9,6 +9,8 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
+#include <algorithm>
 #include <new>
 
 #include "platform/core/exceptions.h"
@@ -620,10 +622,26 @@ BOOL CMDIChildWnd::LoadFrame(UINT resourceId, CMDIFrameWnd* mainFrame) {
   auto* sub = new KMdiSubWindow(this);
   m_impl->Attach(sub, sub);
   m_impl->placeChild = [](CWnd* parent, QWidget* child) { static_cast<QMdiSubWindow*>(WidgetOf(parent))->setWidget(child); };
-  if (KMainWindow* w = MainWindowOf(mainFrame)) w->Area()->addSubWindow(sub);
+  KMainWindow* w = MainWindowOf(mainFrame);
+  if (w) w->Area()->addSubWindow(sub);
   sub->hide();
-  sub->resize(400, 300);
-  m_placement.rcNormalPosition = RECT{0, 0, 400, 300};
+  // Each new frame opens a caption's height down and right of the one before, so none hides
+  // the earlier ones, and starts again at the top left once it would run out of the area.
+  // Documents that size or place their frames themselves start from here too.
+  constexpr int kWidth = 400;
+  constexpr int kHeight = 300;
+  int x = 0;
+  int y = 0;
+  if (w) {
+    const int step = std::clamp(sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub), 16, 32);
+    const QSize area = w->Area()->viewport()->size();
+    int n = w->m_nextCascade;
+    if (n > 0 && !area.isEmpty() && (n * step + kWidth > area.width() || n * step + kHeight > area.height())) n = 0;
+    x = y = n * step;
+    w->m_nextCascade = n + 1;
+  }
+  sub->setGeometry(x, y, kWidth, kHeight);
+  m_placement.rcNormalPosition = RECT{x, y, x + kWidth, y + kHeight};
   return FinishCreate(0);
 }
 

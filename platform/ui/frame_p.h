@@ -18,6 +18,8 @@ class KMainWindow : public QMainWindow {
   std::vector<QAction*> m_recentActions;
   // The client widget of the view that was active last (empty once that view is gone).
   QPointer<QWidget> m_lastActiveView;
+  // Where the next new document frame opens, as a count of caption-height steps down and right.
+  int m_nextCascade = 0;
 
  protected:
   void closeEvent(QCloseEvent* e) override;

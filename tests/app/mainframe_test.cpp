@@ -538,3 +538,12 @@ TEST_F(AppTest, ClicksInTheDialogBarsReachTheFramesRoute) {
   EXPECT_EQ(view->notes, (std::vector<std::string>{"relative", "objects"}));
   Close(app);
 }
+
+TEST_F(AppTest, TheModellingCursorsAreLoadedAndEachIsItsOwn) {
+  auto app = Start();
+  for (int i = 0; i < 17; ++i) {
+    EXPECT_NE(app->m_cursors[i], nullptr) << "cursor " << i << " did not load";
+    for (int j = 0; j < i; ++j) EXPECT_NE(app->m_cursors[i], app->m_cursors[j]) << "cursors " << j << " and " << i;
+  }
+  EXPECT_EQ(Close(app), 0);
+}

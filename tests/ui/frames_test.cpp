@@ -158,3 +158,64 @@ TEST_F(FramesTest, ViewsHearWhenTheirFrameBecomesOrStopsBeingActive) {
   ASSERT_TRUE(PumpUntil([&] { return m_main->MDIGetActive() == FrameOf(b); }));
   EXPECT_EQ(viewB->m_activations, (std::vector<int>{1, 0, 1}));
 }
+
+TEST_F(FramesTest, NewFramesStepDownAndRightThenStartAgainAtTheTopLeft) {
+  RECT area;
+  m_main->GetMDIClientRect(&area);
+  ASSERT_GT(area.right, 400);
+  ASSERT_GT(area.bottom, 300);
+  std::vector<RECT> placed;
+  bool wrapped = false;
+  for (int i = 0; i < 60 && !wrapped; ++i) {
+    CMDIChildWnd* frame = FrameOf(NewDocument(kAlpha));
+    ASSERT_NE(frame, nullptr);
+    const RECT r = GeometryOf(frame);
+    WINDOWPLACEMENT p;
+    frame->GetWindowPlacement(&p);
+    EXPECT_EQ(p.rcNormalPosition, r) << "frame " << i << ": the layer's record and the window disagree";
+    EXPECT_LE(r.right, area.right) << "frame " << i << " runs out of the area";
+    EXPECT_LE(r.bottom, area.bottom) << "frame " << i << " runs out of the area";
+    if (!placed.empty() && r.left <= placed.back().left) {
+      wrapped = true;
+      EXPECT_EQ(r.left, 0);
+      EXPECT_EQ(r.top, 0);
+    } else if (!placed.empty()) {
+      // A caption's height each way.
+      const LONG dx = r.left - placed.back().left;
+      const LONG dy = r.top - placed.back().top;
+      EXPECT_GE(dx, 16) << "frame " << i;
+      EXPECT_LE(dx, 32) << "frame " << i;
+      EXPECT_EQ(dy, dx) << "frame " << i;
+    }
+    placed.push_back(r);
+  }
+  ASSERT_GE(placed.size(), 3u);
+  EXPECT_TRUE(wrapped) << "frames never came back to the top left";
+  // The first three all show their captions: none sits on another.
+  EXPECT_LT(placed[0].top, placed[1].top);
+  EXPECT_LT(placed[1].top, placed[2].top);
+}
+
+TEST_F(FramesTest, AFrameSizedByItsDocumentKeepsItsPlace) {
+  // Two frames first, so the third does not open at the top left.
+  NewDocument(kAlpha);
+  NewDocument(kAlpha);
+  CDocument* doc = Template(kAlpha)->CreateNewDocument();
+  CMDIChildWnd* frame = Template(kAlpha)->CreateNewFrame(doc, nullptr);
+  ASSERT_NE(frame, nullptr);
+  WINDOWPLACEMENT p;
+  frame->GetWindowPlacement(&p);
+  const RECT start = p.rcNormalPosition;
+  ASSERT_GT(start.left, 0);
+  ASSERT_GT(start.top, 0);
+  // As a picture's document does before its frame shows: a new size where the frame is.
+  frame->PlacementRecord().rcNormalPosition.right = start.left + 150;
+  frame->PlacementRecord().rcNormalPosition.bottom = start.top + 120;
+  Template(kAlpha)->InitialUpdateFrame(frame, doc);
+  EXPECT_EQ(GeometryOf(frame), (RECT{start.left, start.top, start.left + 150, start.top + 120}));
+  // And once shown.
+  frame->MoveWindow(start.left, start.top, 260, 190);
+  frame->GetWindowPlacement(&p);
+  EXPECT_EQ(p.rcNormalPosition, (RECT{start.left, start.top, start.left + 260, start.top + 190}));
+  EXPECT_EQ(GeometryOf(frame), p.rcNormalPosition);
+}

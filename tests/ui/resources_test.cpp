@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <set>
+#include <string>
 
 #include "resources/ids.h"
 #include "resources/program_resources.h"
@@ -72,4 +73,33 @@ TEST_F(ProgramResources, CommandStringsSplitIntoPromptAndTooltip) {
   EXPECT_EQ(CommandPrompt(ID_APP_EXIT), CString("Quit the application; prompts to save documents"));
   EXPECT_EQ(CommandTooltip(ID_APP_EXIT), CString(""));
   EXPECT_EQ(LoadResourceString(12345), CString(""));
+}
+
+TEST_F(ProgramResources, EveryModellingCursorIsAWholePictureOfItsOwn) {
+  // Select, add, scale, rotate and move, each free and kept to one axis, then zoom drag and zoom box.
+  const UINT ids[] = {214, 215, 216, 258, 228, 229, 221, 223, 222, 218, 219, 220, 224, 225, 226, 227, 230};
+  const KResourceSet& res = ::ProgramResources();
+  std::set<std::string> pictures;
+  for (UINT id : ids) {
+    const KCursorResource* c = res.FindCursor(id);
+    ASSERT_NE(c, nullptr) << "cursor " << id;
+    ASSERT_NE(c->rows, nullptr) << "cursor " << id;
+    std::string picture;
+    int black = 0;
+    for (int y = 0; y < 32; ++y) {
+      const char* row = c->rows[y];
+      ASSERT_NE(row, nullptr) << "cursor " << id << " row " << y;
+      ASSERT_EQ(std::strlen(row), 32u) << "cursor " << id << " row " << y;
+      for (int x = 0; x < 32; ++x) {
+        EXPECT_TRUE(row[x] == 'X' || row[x] == '.' || row[x] == ' ') << "cursor " << id << " at " << x << "," << y;
+        black += row[x] == 'X';
+      }
+      picture += row;
+    }
+    EXPECT_GT(black, 0) << "cursor " << id << " shows nothing";
+    ASSERT_TRUE(c->hotX >= 0 && c->hotX < 32 && c->hotY >= 0 && c->hotY < 32) << "cursor " << id;
+    // The point that picks must be one the user sees.
+    EXPECT_NE(c->rows[c->hotY][c->hotX], ' ') << "cursor " << id << " picks where it shows nothing";
+    EXPECT_TRUE(pictures.insert(picture).second) << "cursor " << id << " repeats another one's picture";
+  }
 }
