@@ -184,6 +184,18 @@ void NotePlacementFromWidget(CFrameWnd* frame, QWidget* w) {
   frame->PlacementRecord().rcNormalPosition = RectOf(w->geometry());
 }
 
+// A frame's show command follows the window's state once the frame has been shown; a frame
+// minimized from maximized restores to maximized.
+void NoteShowStateFromWidget(CFrameWnd* frame, QWidget* w) {
+  if (!frame->m_shown) return;
+  WINDOWPLACEMENT& p = frame->PlacementRecord();
+  const UINT before = p.showCmd;
+  if (w->windowState() & Qt::WindowMinimized) p.showCmd = SW_SHOWMINIMIZED;
+  else if (w->windowState() & Qt::WindowMaximized) p.showCmd = SW_SHOWMAXIMIZED;
+  else if (w->isVisible()) p.showCmd = SW_SHOWNORMAL;
+  if (p.showCmd == SW_SHOWMINIMIZED && before == SW_SHOWMAXIMIZED) p.flags |= WPF_RESTORETOMAXIMIZED;
+}
+
 void CFrameWnd::OnUpdateFrameTitle(BOOL) {
   CDocument* doc = GetActiveDocument();
   // A document's title comes from a path of this machine; captions are Windows-1252 text.
@@ -236,14 +248,7 @@ void KMainWindow::closeEvent(QCloseEvent* e) {
 
 void KMainWindow::changeEvent(QEvent* e) {
   QMainWindow::changeEvent(e);
-  if (e->type() == QEvent::WindowStateChange && KWndImpl::FromWidget(this) && m_owner->m_shown) {
-    WINDOWPLACEMENT& p = m_owner->PlacementRecord();
-    const UINT before = p.showCmd;
-    if (windowState() & Qt::WindowMinimized) p.showCmd = SW_SHOWMINIMIZED;
-    else if (windowState() & Qt::WindowMaximized) p.showCmd = SW_SHOWMAXIMIZED;
-    else if (isVisible()) p.showCmd = SW_SHOWNORMAL;
-    if (p.showCmd == SW_SHOWMINIMIZED && before == SW_SHOWMAXIMIZED) p.flags |= WPF_RESTORETOMAXIMIZED;
-  }
+  if (e->type() == QEvent::WindowStateChange && KWndImpl::FromWidget(this)) NoteShowStateFromWidget(m_owner, this);
 }
 
 void KMainWindow::resizeEvent(QResizeEvent* e) {
@@ -593,14 +598,7 @@ void KMdiSubWindow::closeEvent(QCloseEvent* e) {
 
 void KMdiSubWindow::changeEvent(QEvent* e) {
   QMdiSubWindow::changeEvent(e);
-  if (e->type() == QEvent::WindowStateChange && KWndImpl::FromWidget(this) && m_owner->m_shown) {
-    WINDOWPLACEMENT& p = m_owner->PlacementRecord();
-    const UINT before = p.showCmd;
-    if (windowState() & Qt::WindowMinimized) p.showCmd = SW_SHOWMINIMIZED;
-    else if (windowState() & Qt::WindowMaximized) p.showCmd = SW_SHOWMAXIMIZED;
-    else if (isVisible()) p.showCmd = SW_SHOWNORMAL;
-    if (p.showCmd == SW_SHOWMINIMIZED && before == SW_SHOWMAXIMIZED) p.flags |= WPF_RESTORETOMAXIMIZED;
-  }
+  if (e->type() == QEvent::WindowStateChange && KWndImpl::FromWidget(this)) NoteShowStateFromWidget(m_owner, this);
 }
 
 void KMdiSubWindow::resizeEvent(QResizeEvent* e) {

@@ -51,5 +51,6 @@ class KMdiSubWindow : public QMdiSubWindow {
 void BuildMenuBar(CMDIFrameWnd* frame, KMainWindow* window, UINT menuId);
 // Records the frame's normal rectangle from its widget when it is shown in the normal state.
 void NotePlacementFromWidget(CFrameWnd* frame, QWidget* widget);
+void NoteShowStateFromWidget(CFrameWnd* frame, QWidget* widget);
 // The main window of a main frame (null for others).
 KMainWindow* MainWindowOf(const CMDIFrameWnd* frame);
