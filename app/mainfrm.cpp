@@ -147,10 +147,9 @@ int CMainFrame::OnCreate() {
 }
 
 void CMainFrame::LoadLastStatistics() {
-  m_lastStats.Reset();
   const CString path = GetRenderStatsFileName();
   try {
-    m_lastStats.Load(path);
+    m_render.LoadStatistics();
   } catch (const CException&) {
     // Whatever the damaged file left behind is dropped: the program starts without statistics.
     m_lastStats = KRenderStats();
@@ -164,7 +163,7 @@ void CMainFrame::SaveLastStatistics() {
   if (!m_lastStats.HasStatistics()) return;
   const CString path = GetRenderStatsFileName();
   try {
-    m_lastStats.Save(path);
+    m_render.SaveStatistics();
   } catch (const CException&) {
     AfxMessageBox(CString("The rendering statistics could not be written to ") + path + ".",
                   MB_OK | MB_ICONEXCLAMATION);

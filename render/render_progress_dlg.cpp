@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "appearance/color_controls.h"
 #include "platform/core/display.h"
 #include "render/render_job.h"
 #include "resources/ids.h"
@@ -18,19 +19,6 @@ KProgressClock& Clock() {
 
 constexpr COLORREF kBarColour = RGB(128, 128, 255);
 
-// A bevel: light left and top edges and dark right and bottom ones when raised, the reverse
-// when sunken. The pen selected before is selected again.
-void DrawBevel(CDC* dc, bool raised, int left, int top, int right, int bottom) {
-  CPen* old = dc->GetCurrentPen();
-  dc->SelectStockObject(raised ? WHITE_PEN : BLACK_PEN);
-  dc->MoveTo(left, bottom);
-  dc->LineTo(left, top);
-  dc->LineTo(right, top);
-  dc->SelectStockObject(raised ? BLACK_PEN : WHITE_PEN);
-  dc->LineTo(right, bottom);
-  dc->LineTo(left, bottom);
-  dc->SelectObject(old);
-}
 }  // namespace
 
 KProgressClock SetProgressClock(KProgressClock clock) { return std::exchange(Clock(), std::move(clock)); }
@@ -45,7 +33,7 @@ void CProgressBarButton::DrawItem(LPDRAWITEMSTRUCT item) {
   CBrush* oldBrush = static_cast<CBrush*>(dc->SelectStockObject(LTGRAY_BRUSH));
   dc->Rectangle(r);
   dc->SelectObject(oldBrush);
-  DrawBevel(dc, false, r.left, r.top, r.right - 1, r.bottom - 1);
+  Draw3DFrame(dc, FALSE, r.left, r.top, r.right - 1, r.bottom - 1);
 
   // A sum of phase weights may stray just outside 0..1; the bar stays inside its frame.
   const double fraction = std::clamp(m_fraction, 0.0, 1.0);
@@ -53,7 +41,7 @@ void CProgressBarButton::DrawItem(LPDRAWITEMSTRUCT item) {
   if (bar.right > bar.left) {
     CBrush blue(kBarColour);
     dc->FillRect(bar, &blue);
-    DrawBevel(dc, true, bar.left, bar.top, bar.right - 1, bar.bottom - 1);
+    Draw3DFrame(dc, TRUE, bar.left, bar.top, bar.right - 1, bar.bottom - 1);
   }
 
   const int oldMode = dc->SetBkMode(TRANSPARENT);
