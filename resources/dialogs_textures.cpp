@@ -29,10 +29,10 @@ constexpr KDialogItem kColorMapItems[] = {
 
 // Sphere, cylinder, plane: the mapping codes 0, 1, 2 in this order.
 #define KESTRANE_MAPPING_GROUP(x, y)                                                          \
-  {0, K::GroupBox, "&Mapping:", x, y, 112, 26, 0},                                             \
-      {IDC_MAP_SPHERE, K::RadioButton, "Sphere", x + 5, y + 12, 34, 10, WS_GROUP | WS_TABSTOP}, \
-      {IDC_MAP_CYLINDER, K::RadioButton, "Cylinder", x + 40, y + 12, 38, 10, 0},               \
-      {IDC_MAP_PLANE, K::RadioButton, "Plane", x + 79, y + 12, 30, 10, 0}
+  {0, K::GroupBox, "&Mapping:", x, y, 114, 26, 0},                                             \
+      {IDC_MAP_SPHERE, K::RadioButton, "Sphere", x + 4, y + 12, 36, 10, WS_GROUP | WS_TABSTOP}, \
+      {IDC_MAP_CYLINDER, K::RadioButton, "Cylinder", x + 40, y + 12, 42, 10, 0},               \
+      {IDC_MAP_PLANE, K::RadioButton, "Plane", x + 82, y + 12, 30, 10, 0}
 
 constexpr KDialogItem kBitmapItems[] = {
     {0, K::Static, "H&orizonal Repetitions:", 7, 9, 80, 8, 0},
@@ -42,7 +42,7 @@ constexpr KDialogItem kBitmapItems[] = {
     {0, K::Static, "Bump H&eight:", 7, 41, 80, 8, 0},
     {IDC_TEX_BUMP_HEIGHT, K::Edit, "", 90, 39, 36, 12, kEdit},
     KESTRANE_MAPPING_GROUP(7, 56),
-    {0, K::GroupBox, "Object Modification:", 124, 56, 105, 36, 0},
+    {0, K::GroupBox, "Object Modification:", 125, 56, 104, 36, 0},
     {IDC_TEX_COLOR_FLAG, K::CheckBox, "&Color", 130, 66, 40, 10, WS_TABSTOP | WS_GROUP},
     {IDC_TEX_FILTER_FLAG, K::CheckBox, "&Filter", 130, 78, 40, 10, WS_TABSTOP},
     {IDC_TEX_NORMAL_FLAG, K::CheckBox, "Bump &Normal", 172, 66, 54, 10, WS_TABSTOP},
@@ -107,10 +107,10 @@ constexpr KDialogItem kCheckerboardItems[] = {
     {0, K::Static, "&Twist per Radial Unit:", 7, 80, 80, 8, 0},
     {IDC_TEX_TWIST, K::Edit, "", 90, 78, 40, 12, kEdit},
     KESTRANE_MAPPING_GROUP(7, 96),
-    {0, K::GroupBox, "Object Modification", 136, 60, 64, 50, 0},
-    {IDC_TEX_COLOR_FLAG, K::CheckBox, "&Color", 142, 72, 52, 10, WS_TABSTOP | WS_GROUP},
-    {IDC_TEX_FILTER_FLAG, K::CheckBox, "Fi&lter", 142, 84, 52, 10, WS_TABSTOP},
-    {IDC_TEX_REFLECT_FLAG, K::CheckBox, "&Reflect", 142, 96, 52, 10, WS_TABSTOP},
+    {0, K::GroupBox, "Object Modification", 132, 60, 70, 50, 0},
+    {IDC_TEX_COLOR_FLAG, K::CheckBox, "&Color", 138, 72, 58, 10, WS_TABSTOP | WS_GROUP},
+    {IDC_TEX_FILTER_FLAG, K::CheckBox, "Fi&lter", 138, 84, 58, 10, WS_TABSTOP},
+    {IDC_TEX_REFLECT_FLAG, K::CheckBox, "&Reflect", 138, 96, 58, 10, WS_TABSTOP},
     KESTRANE_TEXTURE_BUTTONS(150),
 };
 
