@@ -2,7 +2,6 @@
 #include "appearance/colormap_editor.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -19,13 +18,6 @@ END_MESSAGE_MAP()
 
 namespace {
 constexpr int kCells = ColorMap::kSegments;
-
-// A component as a brush takes it: truncated toward zero, its low 8 bits.
-BYTE ComponentByte(double v) {
-  if (!std::isfinite(v)) return 0;
-  return BYTE(static_cast<long long>(std::clamp(v, -1e15, 1e15)) & 0xFF);
-}
-COLORREF ColorRef(const KColor& c) { return RGB(ComponentByte(c.x), ComponentByte(c.y), ComponentByte(c.z)); }
 
 // The strip's cell width and band height in a client area of width x height.
 int CellWidth(int width) { return width / kCells; }
@@ -80,7 +72,7 @@ void CColorMapStrip::DrawItem(LPDRAWITEMSTRUCT item) {
       dc->LineTo(w * i, b - 4);
     }
     const ColorMapSegment& segment = m_map->GetSegment(i);
-    CBrush colour(ColorRef(segment.GetColor()));
+    CBrush colour(BrushColor(segment.GetColor()));
     CBrush* fill = segment.GetType() == ColorMapSegment::Empty ? StockBrush(LTGRAY_BRUSH) : &colour;
     CGdiObject* pen = dc->SelectStockObject(NULL_PEN);
     CBrush* brush = dc->SelectObject(fill);

@@ -233,8 +233,9 @@ class KOwnerDrawButton : public KButtonWidget<QAbstractButton> {
     }
     m_press = e;
     const QPoint at = e->position().toPoint();
+    QPointer<KOwnerDrawButton> alive(this);  // a handler may close the window
     wnd->SendMessage(WM_LBUTTONDOWN, MouseFlags(e->buttons(), e->modifiers()), MAKELPARAM(at.x(), at.y()));
-    m_press = nullptr;
+    if (alive) m_press = nullptr;
   }
   void focusInEvent(QFocusEvent* e) override {
     QAbstractButton::focusInEvent(e);
@@ -263,11 +264,12 @@ class KOwnerDrawButton : public KButtonWidget<QAbstractButton> {
  private:
   // A picture of the widget's size; a new one is grey and waits for a whole drawing.
   bool Sized() {
-    KWndImpl* impl = KWndImpl::FromWidget(this) ? KWndImpl::FromWidget(this)->Impl() : nullptr;
-    if (!impl) return false;
+    CWnd* wnd = KWndImpl::FromWidget(this);
+    if (!wnd) return false;
+    KWndImpl* impl = wnd->Impl();
     if (m_picture.size() != size()) {
       m_picture = QImage(size(), QImage::Format_RGB32);
-      m_picture.fill(qRgb(GetRValue(kDialogGrey), GetGValue(kDialogGrey), GetBValue(kDialogGrey)));
+      FillGrey();
       impl->dirty = true;
       impl->erase = true;
     }
@@ -281,10 +283,10 @@ class KOwnerDrawButton : public KButtonWidget<QAbstractButton> {
     impl->dirty = false;
     impl->erase = false;
     KImageDC dc(m_picture);
-    if (erase && !button->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(static_cast<CDC*>(&dc))))
-      m_picture.fill(qRgb(GetRValue(kDialogGrey), GetGValue(kDialogGrey), GetBValue(kDialogGrey)));
+    if (erase && !button->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(static_cast<CDC*>(&dc)))) FillGrey();
     Draw(button, dc, ODA_DRAWENTIRE);
   }
+  void FillGrey() { m_picture.fill(qRgb(GetRValue(kDialogGrey), GetGValue(kDialogGrey), GetBValue(kDialogGrey))); }
   void DrawNow(UINT action) {
     auto* button = dynamic_cast<CButton*>(KWndImpl::FromWidget(this));
     if (!button || !Sized()) return;
