@@ -15,6 +15,7 @@
 #include "appearance/environment.h"
 #include "appearance/environment_view.h"
 #include "appearance/material.h"
+#include "appearance/texture_dialogs.h"
 #include "platform/core/file.h"
 #include "platform/core/message_box.h"
 #include "platform/core/object.h"
@@ -167,6 +168,8 @@ BOOL CKestraneApp::InitInstance() {
   RegisterPlatformClasses();
   RegisterRenderClasses();
   SetResources(&ProgramResources());
+  // Each texture kind's properties dialog, opened by the texture's EditProperties.
+  RegisterTextureDialogs();
   const std::time_t start = m_clock();
 
   m_pSplash = new CSplashDlg;

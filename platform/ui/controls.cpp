@@ -200,31 +200,119 @@ class KGroupBox : public KTitled<QGroupBox> {
   void ShowTitle(const QString& t) override { setTitle(t); }
 };
 
-// Owner-drawn buttons: the wrapper's DrawItem paints an image of the item through a device
-// context, and the image is shown.
+// Owner-drawn buttons keep their picture as a window keeps its pixels: an invalidation erases
+// (WM_ERASEBKGND to the wrapper, light grey by default) and draws the whole item at the next
+// paint; pressing, releasing and focus changes draw at once with a selection or focus action,
+// over what the picture holds. A left press reaches the wrapper as WM_LBUTTONDOWN first; the
+// button is pressed by the wrapper's default handling.
 class KOwnerDrawButton : public KButtonWidget<QAbstractButton> {
  public:
-  explicit KOwnerDrawButton(QWidget* parent) : KButtonWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
+  explicit KOwnerDrawButton(QWidget* parent) : KButtonWidget(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QAbstractButton::pressed, this, [this] { DrawNow(ODA_SELECT); });
+    connect(this, &QAbstractButton::released, this, [this] { DrawNow(ODA_SELECT); });
+  }
   QSize sizeHint() const override { return QSize(40, 24); }
 
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QImage image(size(), QImage::Format_RGB32);
-    image.fill(qRgb(GetRValue(kDialogGrey), GetGValue(kDialogGrey), GetBValue(kDialogGrey)));
-    if (auto* button = dynamic_cast<CButton*>(KWndImpl::FromWidget(this))) {
-      KImageDC dc(image);
-      DRAWITEMSTRUCT item;
-      item.CtlID = button->GetDlgCtrlID();
-      item.hwndItem = button->m_hWnd;
-      item.pDC = &dc;
-      item.rcItem = RECT{0, 0, width(), height()};
-      if (isDown()) item.itemState |= ODS_SELECTED;
-      if (hasFocus()) item.itemState |= ODS_FOCUS;
-      if (!isEnabled()) item.itemState |= ODS_DISABLED;
-      button->DrawItem(&item);
-    }
-    QPainter(this).drawImage(0, 0, image);
+  // The picture with any pending invalidation drawn.
+  const QImage& Picture() {
+    Refresh();
+    return m_picture;
   }
+  // The press of the left button now being delivered (nothing outside a delivery).
+  void DefaultPress() {
+    if (m_press) QAbstractButton::mousePressEvent(m_press);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    CWnd* wnd = KWndImpl::FromWidget(this);
+    if (e->button() != Qt::LeftButton || !wnd) {
+      QAbstractButton::mousePressEvent(e);
+      return;
+    }
+    m_press = e;
+    const QPoint at = e->position().toPoint();
+    QPointer<KOwnerDrawButton> alive(this);  // a handler may close the window
+    wnd->SendMessage(WM_LBUTTONDOWN, MouseFlags(e->buttons(), e->modifiers()), MAKELPARAM(at.x(), at.y()));
+    if (alive) m_press = nullptr;
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QAbstractButton::focusInEvent(e);
+    DrawNow(ODA_FOCUS);
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QAbstractButton::focusOutEvent(e);
+    DrawNow(ODA_FOCUS);
+  }
+  void changeEvent(QEvent* e) override {
+    QAbstractButton::changeEvent(e);
+    if (e->type() != QEvent::EnabledChange) return;
+    if (CWnd* wnd = KWndImpl::FromWidget(this)) wnd->Invalidate(TRUE);
+  }
+  void paintEvent(QPaintEvent*) override {
+    Refresh();
+    // State changes the program made without a press (setDown, the focus moved meanwhile).
+    if (auto* button = dynamic_cast<CButton*>(KWndImpl::FromWidget(this)); button && !m_picture.isNull()) {
+      KImageDC dc(m_picture);
+      if (isDown() != m_drawnDown) Draw(button, dc, ODA_SELECT);
+      if (hasFocus() != m_drawnFocus) Draw(button, dc, ODA_FOCUS);
+    }
+    QPainter(this).drawImage(0, 0, m_picture);
+  }
+
+ private:
+  // A picture of the widget's size; a new one is grey and waits for a whole drawing.
+  bool Sized() {
+    CWnd* wnd = KWndImpl::FromWidget(this);
+    if (!wnd) return false;
+    KWndImpl* impl = wnd->Impl();
+    if (m_picture.size() != size()) {
+      m_picture = QImage(size(), QImage::Format_RGB32);
+      FillGrey();
+      impl->dirty = true;
+      impl->erase = true;
+    }
+    return !m_picture.isNull();
+  }
+  void Refresh() {
+    auto* button = dynamic_cast<CButton*>(KWndImpl::FromWidget(this));
+    if (!button || !Sized() || !button->Impl()->dirty) return;
+    KWndImpl* impl = button->Impl();
+    const bool erase = impl->erase;
+    impl->dirty = false;
+    impl->erase = false;
+    KImageDC dc(m_picture);
+    if (erase && !button->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(static_cast<CDC*>(&dc)))) FillGrey();
+    Draw(button, dc, ODA_DRAWENTIRE);
+  }
+  void FillGrey() { m_picture.fill(qRgb(GetRValue(kDialogGrey), GetGValue(kDialogGrey), GetBValue(kDialogGrey))); }
+  void DrawNow(UINT action) {
+    auto* button = dynamic_cast<CButton*>(KWndImpl::FromWidget(this));
+    if (!button || !Sized()) return;
+    KImageDC dc(m_picture);
+    Draw(button, dc, action);
+    update();
+  }
+  void Draw(CButton* button, CDC& dc, UINT action) {
+    DRAWITEMSTRUCT item;
+    item.CtlID = button->GetDlgCtrlID();
+    item.hwndItem = button->m_hWnd;
+    item.pDC = &dc;
+    item.itemAction = action;
+    item.rcItem = RECT{0, 0, width(), height()};
+    if (isDown()) item.itemState |= ODS_SELECTED;
+    if (hasFocus()) item.itemState |= ODS_FOCUS;
+    if (!isEnabled()) item.itemState |= ODS_DISABLED;
+    m_drawnDown = isDown();
+    m_drawnFocus = hasFocus();
+    button->DrawItem(&item);
+  }
+
+  QImage m_picture;
+  QMouseEvent* m_press = nullptr;
+  bool m_drawnDown = false;
+  bool m_drawnFocus = false;
 };
 
 int CompareNoCase(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive); }
@@ -650,6 +738,11 @@ BOOL UserSetCheck(CWnd* control, int check) {
   return FALSE;
 }
 
+QImage OwnerDrawPicture(CWnd* button) {
+  auto* b = Widget<KOwnerDrawButton>(button);
+  return b ? b->Picture() : QImage();
+}
+
 BOOL UserClick(CWnd* control) {
   auto* b = Widget<QAbstractButton>(control);
   if (!b || !b->isEnabled() || !b->isVisibleTo(b->window())) return FALSE;
@@ -757,8 +850,18 @@ BOOL CButton::GetState() const {
   return b && b->isDown();
 }
 
+void CButton::OnLButtonDown(UINT, CPoint) {
+  if (auto* b = dynamic_cast<KOwnerDrawButton*>(WidgetOf(this))) b->DefaultPress();
+}
+
 LRESULT CButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_LBUTTONDOWN: {
+      LRESULT result = 0;
+      if (!OnWndMsg(message, wParam, lParam, &result))
+        OnLButtonDown(UINT(wParam), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+      return result;
+    }
     case BM_GETCHECK: return GetCheck();
     case BM_SETCHECK: SetCheck(int(wParam)); return 0;
     case BM_CLICK: UserClick(this); return 0;

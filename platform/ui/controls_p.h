@@ -26,6 +26,9 @@ int ControlSelection(const CWnd* control);
 std::vector<CString> ControlStrings(const CWnd* control);
 BOOL UserSetCheck(CWnd* control, int check);
 BOOL UserClick(CWnd* control);
+// The picture an owner-drawn button keeps, brought up to date (a pending invalidation drawn);
+// a null image for other windows.
+QImage OwnerDrawPicture(CWnd* button);
 
 // The radio buttons of the control's group, in template order (the control itself first when it
 // starts the group); empty when it is not a radio button.

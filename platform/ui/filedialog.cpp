@@ -84,6 +84,7 @@ int CFileDialog::DoModal() {
       if (m_nFilterIndex >= 0 && m_nFilterIndex < filters.size()) dlg.selectNameFilter(filters[m_nFilterIndex]);
     }
     if (!m_defaultExt.IsEmpty()) dlg.setDefaultSuffix(ToQString(m_defaultExt.Find('.') == 0 ? m_defaultExt.Mid(1) : m_defaultExt));
+    if (!m_strInitialDir.IsEmpty()) dlg.setDirectory(NativePathToQString(m_strInitialDir));
     if (!run.m_name.IsEmpty()) dlg.selectFile(NativePathToQString(run.m_name));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return IDCANCEL;
     run.m_name = NativePathFromQString(dlg.selectedFiles().front());

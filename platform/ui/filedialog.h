@@ -45,6 +45,9 @@ class CFileDialog {
   const std::vector<Filter>& GetFilters() const { return m_filters; }
   int m_nFilterIndex = 0;
   CString m_strTitle;
+  // The folder the dialog starts in (empty: where the initial file name lies, else the
+  // current folder).
+  CString m_strInitialDir;
 
   // Splits "Desc|pat|Desc|pat||" into pairs.
   static std::vector<Filter> ParseFilter(const char* filter);
