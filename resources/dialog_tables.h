@@ -6,3 +6,7 @@
 
 extern const KDialogResource kRenderDialogs[];
 extern const std::size_t kRenderDialogCount;
+
+// The property pages (dialogs_properties.cpp).
+extern const KDialogResource kPropertyDialogs[];
+extern const std::size_t kPropertyDialogCount;
