@@ -45,8 +45,11 @@ QFont DialogFont() {
 }
 
 QSize DialogBaseUnits() {
+  // As the window system measures a dialog font: the width is the mean advance of the 52
+  // letters, rounded; the height is the character cell's.
   const QFontMetrics fm(DialogFont());
-  return QSize(std::max(1, fm.averageCharWidth()), std::max(1, fm.height()));
+  const int letters = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return QSize(std::max(1, (letters / 26 + 1) / 2), std::max(1, fm.height()));
 }
 
 void MapDialogRect(RECT* r) {
