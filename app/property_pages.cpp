@@ -42,11 +42,18 @@ BEGIN_MESSAGE_MAP(CWorkspaceGeneralPage, CPropertyPage)
   ON_BN_CLICKED(IDC_PROP_ENVIRONMENT_EDIT, OnEnvironmentEdit)
 END_MESSAGE_MAP()
 
+namespace {
+// What Browse and Edit do with a file name, by the kind of file: the file dialog's default
+// extension and filter, and the document template Edit opens the file through.
+struct KSettingFileKind {
+  const char* defaultExt;
+  const char* filter;
+  UINT templateId;
+};
 const KSettingFileKind kMaterialFiles{"mat", "Material Files (*.mat)|*.mat||", IDR_MATERIAL};
 const KSettingFileKind kRenderFiles{"rdr", "Render Files (*.rdr)|*.rdr||", IDR_RENDER};
 const KSettingFileKind kEnvironmentFiles{"env", "Environment Files (*.env)|*.env||", IDR_ENVIRONMENT};
 
-namespace {
 // The folder part of a path: everything before its last separator; empty when it has none.
 CString FolderOf(const CString& path) {
   const int cut = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));

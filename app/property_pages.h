@@ -166,13 +166,3 @@ class CInfoPage : public CPropertyPage {
   // The help topic of the sheet's kind (form, layer, point, polygon); 0 for none.
   int m_helpContext = 0;
 };
-
-// What Browse and Edit of the pages do with a file name, by the kind of file.
-struct KSettingFileKind {
-  const char* defaultExt;  // "mat", "rdr", "env"
-  const char* filter;      // "Material Files (*.mat)|*.mat||" ...
-  UINT templateId;         // the document template Edit opens the file through
-};
-extern const KSettingFileKind kMaterialFiles;
-extern const KSettingFileKind kRenderFiles;
-extern const KSettingFileKind kEnvironmentFiles;

@@ -716,10 +716,14 @@ TEST_F(PropertySheetAppTest, TheProgramInstallsTheSheetsAndTakesThemOutAtItsEnd)
   EXPECT_TRUE(HasEditHook<KInfoSheet>());
   {
     ScopedModalAnswerer answers;
+    ScopedMessageBoxAnswerer messages(IDOK);
     KCamera camera;
+    // Help reaches the program's help stand-in through the main frame.
     answers.Then([&](KModalRun& run) {
       EXPECT_EQ(run.GetCaption(), "Camera Properties");
       run.SetItemText(IDC_PROP_NAME, "Eye");
+      EXPECT_TRUE(run.ClickItem(ID_HELP));
+      EXPECT_EQ(messages.Texts(), (std::vector<CString>{kHelpUnavailableText}));
       return int(IDOK);
     });
     EXPECT_TRUE(camera.ShowProperties());
