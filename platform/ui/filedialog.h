@@ -37,6 +37,7 @@ class CFileDialog {
 
   BOOL IsOpenDialog() const { return m_open; }
   DWORD GetFlags() const { return m_flags; }
+  CString GetDefaultExt() const { return m_defaultExt; }
   // The filter's pairs (description, patterns) in order.
   struct Filter {
     CString description;
@@ -45,10 +46,9 @@ class CFileDialog {
   const std::vector<Filter>& GetFilters() const { return m_filters; }
   int m_nFilterIndex = 0;
   CString m_strTitle;
-  // The folder the dialog opens in (a path of this machine); empty: the file name's folder or
-  // the current one.
+  // The folder the dialog starts in (empty: where the initial file name lies, else the
+  // current folder).
   CString m_strInitialDir;
-  CString GetDefaultExt() const { return m_defaultExt; }
 
   // Splits "Desc|pat|Desc|pat||" into pairs.
   static std::vector<Filter> ParseFilter(const char* filter);
