@@ -10,6 +10,7 @@
 #include "app/childfrm.h"
 #include "app/imagedoc.h"
 #include "app/mainfrm.h"
+#include "app/property_sheets.h"
 #include "app/splash.h"
 #include "app/standin_view.h"
 #include "appearance/environment.h"
@@ -92,6 +93,7 @@ CKestraneApp::CKestraneApp() : CWinApp("Kestrane") {
 }
 
 CKestraneApp::~CKestraneApp() {
+  RemovePropertySheets();
   delete m_pClipboardFile;
   m_pClipboardFile = nullptr;
 }
@@ -170,6 +172,8 @@ BOOL CKestraneApp::InitInstance() {
   SetResources(&ProgramResources());
   // Each texture kind's properties dialog, opened by the texture's EditProperties.
   RegisterTextureDialogs();
+  // The scene's Properties sheets.
+  InstallPropertySheets();
   const std::time_t start = m_clock();
 
   m_pSplash = new CSplashDlg;
@@ -231,6 +235,7 @@ BOOL CKestraneApp::InitInstance() {
 }
 
 int CKestraneApp::ExitInstance() {
+  RemovePropertySheets();
   WriteSnapshots();
   delete m_pClipboardFile;
   m_pClipboardFile = nullptr;

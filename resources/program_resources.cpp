@@ -46,7 +46,8 @@ const KResourceSet& ProgramResources() {
                               {SettingsDialogs().data(), SettingsDialogs().size()},
                               {kRenderDialogs, kRenderDialogCount},
                               {kModellingDialogs, kModellingDialogCount},
-                              {TextureDialogs().data(), TextureDialogs().size()}});
+                              {TextureDialogs().data(), TextureDialogs().size()},
+                              {kPropertyDialogs, kPropertyDialogCount}});
   static const KResourceSet set{
       {kProgramMenus, kProgramMenuCount},
       {kProgramAccelerators, kProgramAcceleratorCount},

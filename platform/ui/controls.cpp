@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,9 +36,20 @@ IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
 
 const COLORREF kDialogGrey = RGB(192, 192, 192);
 
+QFont DialogFont() {
+  QFont font;
+  font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSize(8);
+  return font;
+}
+
 QSize DialogBaseUnits() {
-  const QFontMetrics fm(QApplication::font());
-  return QSize(std::max(1, fm.averageCharWidth()), std::max(1, fm.height()));
+  // As the window system measures a dialog font: the width is the mean advance of the 52
+  // letters, rounded; the height is the character cell's.
+  const QFontMetrics fm(DialogFont());
+  const int letters = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return QSize(std::max(1, (letters / 26 + 1) / 2), std::max(1, fm.height()));
 }
 
 void MapDialogRect(RECT* r) {
@@ -82,6 +95,7 @@ void KImageDC::DoTextOut(POINT at, const CString& text) {
   if (m_image.isNull() || text.IsEmpty()) return;
   QPainter p(&m_image);
   p.setRenderHint(QPainter::TextAntialiasing, false);
+  p.setFont(DialogFont());
   const QString s = ToQString(text);
   const QFontMetrics fm(p.font());
   const int width = fm.horizontalAdvance(s);
@@ -154,6 +168,58 @@ class KEditWidget : public KTitled<QLineEdit> {
     QLineEdit::focusOutEvent(e);
     NotifyParent(KWndImpl::FromWidget(this), EN_KILLFOCUS);
   }
+};
+
+// A multi-line edit. Its window text ends lines in CR LF, as the class library's multi-line edits
+// do; Enter presses the dialog's default button (the edit does not want Return), Ctrl+Enter
+// starts a new line, and Tab moves the focus on.
+class KMultiLineEditWidget : public KTitled<QPlainTextEdit> {
+ public:
+  explicit KMultiLineEditWidget(QWidget* parent) : KTitled(parent) {
+    setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+      if (m_loading) return;
+      SyncTitle(this, toPlainText().replace(QChar(u'\n'), QStringLiteral("\r\n")));
+      NotifyParent(KWndImpl::FromWidget(this), EN_CHANGE);
+    });
+  }
+  // Text as a user types it: notifies the parent.
+  void TypeText(const QString& windowText) { setPlainText(Plain(windowText)); }
+
+ protected:
+  static QString Plain(QString t) {
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return t;
+  }
+  void ShowTitle(const QString& t) override {
+    const QString plain = Plain(t);
+    if (toPlainText() == plain) return;
+    m_loading = true;
+    setPlainText(plain);
+    m_loading = false;
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+      if (e->modifiers() & Qt::ControlModifier) {
+        insertPlainText(QStringLiteral("\n"));
+        return;
+      }
+      e->ignore();
+      return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QPlainTextEdit::focusInEvent(e);
+    NotifyParent(KWndImpl::FromWidget(this), EN_SETFOCUS);
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QPlainTextEdit::focusOutEvent(e);
+    NotifyParent(KWndImpl::FromWidget(this), EN_KILLFOCUS);
+  }
+
+ private:
+  bool m_loading = false;
 };
 
 template <class Base>
@@ -492,7 +558,7 @@ T* Widget(const CWnd* w) {
 KControlClass ControlClassOf(const CWnd* wnd) {
   QWidget* w = WidgetOf(wnd);
   if (!w) return KControlClass::None;
-  if (dynamic_cast<KEditWidget*>(w)) return KControlClass::Edit;
+  if (dynamic_cast<KEditWidget*>(w) || dynamic_cast<KMultiLineEditWidget*>(w)) return KControlClass::Edit;
   if (dynamic_cast<KRadioButton*>(w)) return KControlClass::RadioButton;
   if (dynamic_cast<KCheckBox*>(w)) return KControlClass::CheckBox;
   if (dynamic_cast<KPushButton*>(w)) return KControlClass::PushButton;
@@ -540,10 +606,16 @@ CWnd* MakeControl(CWnd* wrapper, CWnd* parent, KControlKind kind, const char* te
       break;
     }
     case KControlKind::Edit: {
-      auto* e = new KEditWidget(container);
-      e->setReadOnly((style & ES_READONLY) != 0);
+      if (style & ES_MULTILINE) {
+        auto* e = new KMultiLineEditWidget(container);
+        e->setReadOnly((style & ES_READONLY) != 0);
+        w = e;
+      } else {
+        auto* e = new KEditWidget(container);
+        e->setReadOnly((style & ES_READONLY) != 0);
+        w = e;
+      }
       if (!wrapper) wrapper = new KDefaultControl<CEdit>;
-      w = e;
       break;
     }
     case KControlKind::Button:
@@ -588,6 +660,7 @@ CWnd* MakeControl(CWnd* wrapper, CWnd* parent, KControlKind kind, const char* te
       break;
   }
   ApplyDialogColours(w);
+  w->setFont(DialogFont());
   if (!r.isEmpty()) w->setGeometry(r);
   else w->resize(w->sizeHint());
   if (kind == KControlKind::GroupBox) w->lower();
@@ -671,6 +744,12 @@ BOOL SubclassDlgItem(CWnd& wrapper, UINT id, CWnd* parent) {
 
 BOOL UserSetText(CWnd* control, const CString& text) {
   if (!WidgetOf(control) || !WidgetOf(control)->isEnabled()) return FALSE;
+  if (auto* m = Widget<KMultiLineEditWidget>(control)) {
+    if (m->isReadOnly()) return FALSE;
+    m->setFocus(Qt::OtherFocusReason);
+    m->TypeText(ToQString(text));
+    return TRUE;
+  }
   auto* e = Widget<KEditWidget>(control);
   if (!e || e->isReadOnly()) return FALSE;
   e->setFocus(Qt::OtherFocusReason);
@@ -803,6 +882,7 @@ void CEdit::LimitText(int maxChars) {
 
 void CEdit::SetReadOnly(BOOL readOnly) {
   if (auto* e = Widget<QLineEdit>(this)) e->setReadOnly(readOnly != FALSE);
+  if (auto* e = Widget<QPlainTextEdit>(this)) e->setReadOnly(readOnly != FALSE);
 }
 
 LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,5 +1,6 @@
 // Private to platform/ui: the widgets behind the controls, notifications as a user causes them, dialog colours.
 #pragma once
+#include <QFont>
 #include <QSize>
 #include <QWidget>
 
@@ -8,6 +9,12 @@
 
 class QImage;
 
+// The font of every dialog template (dialogs, property pages, form views, dialog bars): the
+// templates ask for 8-point "MS Sans Serif", which this system maps to DejaVu Sans of that size
+// (installed with fonts-dejavu-core; fontconfig's sans font if it is missing). Its letters are
+// wider, so at 96 dpi its base units are 7 x 13 pixels where the original's were 6 x 13: the
+// templates grow with the font and their texts keep the room they were given.
+QFont DialogFont();
 // The dialog font's base units in pixels (average character width, character height).
 QSize DialogBaseUnits();
 // Light grey with black text, as every dialog and form shows.
