@@ -185,9 +185,7 @@ TEST_F(WorkspaceViewTest, FileNewTilesFourViewsIntoTheQuartersUnmodified) {
     EXPECT_EQ(views[std::size_t(i)]->GetProjection().GetViewType(), expected[i].type);
     EXPECT_EQ(NormalRect(views[std::size_t(i)]), expected[i].rect);
     EXPECT_EQ(views[std::size_t(i)]->GetCaption(), CString(expected[i].caption));
-    EXPECT_DOUBLE_EQ(views[std::size_t(i)]->GetProjection().GetViewWidth(), expected[i].type == kViewCamera
-                                                                               ? views[std::size_t(i)]->GetProjection().GetViewWidth()
-                                                                               : 200.0);
+    if (expected[i].type != kViewCamera) EXPECT_DOUBLE_EQ(views[std::size_t(i)]->GetProjection().GetViewWidth(), 200.0);
   }
   // Showing the windows is not a change of the workspace.
   EXPECT_FALSE(doc->IsModified());
