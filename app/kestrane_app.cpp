@@ -12,6 +12,7 @@
 #include "app/mainfrm.h"
 #include "app/splash.h"
 #include "app/standin_view.h"
+#include "app/workspace_mode_commands.h"
 #include "appearance/environment.h"
 #include "appearance/environment_view.h"
 #include "appearance/material.h"
@@ -167,6 +168,7 @@ BOOL CKestraneApp::InitInstance() {
   RegisterPlatformClasses();
   RegisterRenderClasses();
   SetResources(&ProgramResources());
+  AddWorkspaceModeCommands();
   const std::time_t start = m_clock();
 
   m_pSplash = new CSplashDlg;
