@@ -1,10 +1,13 @@
 // The Mode menu's commands, the selection commands and their update rules through the program's
 // command route, Curved Drag's dialog, and the main frame's bars following the workspace.
 #include <QCoreApplication>
+#include <QImage>
 #include <QListWidget>
+#include <algorithm>
 
 #include "app/kestrane_app.h"
 #include "app/mainfrm.h"
+#include "app/prismal_view.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/wnd_p.h"
@@ -190,6 +193,50 @@ TEST_F(WorkspaceModesTest, TheObjectListBarFollowsTheSelectionBothWays) {
   EXPECT_EQ(main->GetPlacementBar().m_editX.GetWindowText(), "0.000000");
 
   main->SetObjectListDocument(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+QImage CursorImage(CWnd& wnd) {
+  QWidget* client = ClientOf(&wnd);
+  if (!client || !client->testAttribute(Qt::WA_SetCursor)) return QImage();
+  return client->cursor().pixmap().toImage();
+}
+
+TEST_F(WorkspaceModesTest, EachViewsCursorFollowsTheModeAndTheRestriction) {
+  std::vector<CPrismalView*> views;
+  for (CDocumentObserver* o : doc->Observers())
+    if (auto* view = dynamic_cast<CPrismalView*>(o)) views.push_back(view);
+  ASSERT_FALSE(views.empty());
+  CPrismalView& view = *views.front();
+  view.GetProjection().SetViewType(kViewTop);
+
+  // Each mode and restriction has a picture of its own.
+  std::vector<QImage> seen;
+  for (int mode = kModeSelect; mode <= kModeMove; ++mode)
+    for (int restriction = kDragFree; restriction <= kDragVerticalOnly; ++restriction) {
+      doc->m_editMode = mode;
+      doc->m_dragRestriction = restriction;
+      view.RefreshCursor();
+      const QImage image = CursorImage(view);
+      ASSERT_FALSE(image.isNull()) << mode << " " << restriction;
+      EXPECT_EQ(std::find(seen.begin(), seen.end(), image), seen.end()) << mode << " " << restriction;
+      seen.push_back(image);
+    }
+  doc->m_editMode = kModeSelect;
+  doc->m_dragRestriction = kDragFree;
+  view.RefreshCursor();
+  EXPECT_EQ(CursorImage(view), seen.front());
+
+  // A camera view keeps the arrow; ending zoom modes that are off writes nothing.
+  view.GetProjection().SetViewType(kViewCamera);
+  view.RefreshCursor();
+  EXPECT_TRUE(CursorImage(view).isNull());
+  main->GetStatusBar()->SetPaneText(0, "Ready");
+  view.EndZoomModes();
+  EXPECT_EQ(main->GetStatusBar()->GetPaneText(0), CString("Ready"));
 }
 
 }  // namespace
