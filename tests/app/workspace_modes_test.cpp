@@ -1,7 +1,9 @@
 // The Mode menu's commands, the selection commands and their update rules through the program's
 // command route, Curved Drag's dialog, and the main frame's bars following the workspace.
 #include <QCoreApplication>
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <algorithm>
 
@@ -237,6 +239,53 @@ TEST_F(WorkspaceModesTest, EachViewsCursorFollowsTheModeAndTheRestriction) {
   main->GetStatusBar()->SetPaneText(0, "Ready");
   view.EndZoomModes();
   EXPECT_EQ(main->GetStatusBar()->GetPaneText(0), CString("Ready"));
+}
+
+}  // namespace
+
+namespace {
+
+void SendKey(QWidget* to, int key, Qt::KeyboardModifiers mods) {
+  QKeyEvent press(QEvent::KeyPress, key, mods);
+  QApplication::sendEvent(to, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, mods);
+  QApplication::sendEvent(to, &release);
+}
+
+TEST_F(WorkspaceModesTest, TheModeKeysReachTheWorkspace) {
+  QWidget* view = nullptr;
+  for (CDocumentObserver* o : doc->Observers())
+    if (auto* v = dynamic_cast<CView*>(o)) view = ClientOf(v);
+  ASSERT_NE(view, nullptr);
+  auto* form = new KObject;
+  doc->m_objects.AddTail(form);
+  doc->m_objects.Select(form, TRUE);
+
+  struct Key {
+    int key;
+    Qt::KeyboardModifiers mods;
+    int level, mode, restriction;
+  };
+  const Key keys[] = {
+      {Qt::Key_M, Qt::ControlModifier, kLevelRoot, kModeMove, kDragFree},
+      {Qt::Key_Left, Qt::ControlModifier, kLevelRoot, kModeMove, kDragHorizontalOnly},
+      {Qt::Key_Up, Qt::ControlModifier, kLevelRoot, kModeMove, kDragVerticalOnly},
+      {Qt::Key_Down, Qt::ControlModifier, kLevelRoot, kModeMove, kDragFree},
+      {Qt::Key_2, Qt::ControlModifier, kLevelPoint, kModeSelect, kDragFree},
+      {Qt::Key_BracketLeft, Qt::ControlModifier, kLevelPoint, kModeAdd, kDragFree},
+      {Qt::Key_BracketRight, Qt::ControlModifier, kLevelPoint, kModeSelect, kDragFree},
+      {Qt::Key_1, Qt::ControlModifier, kLevelRoot, kModeSelect, kDragFree},
+      {Qt::Key_F, Qt::ControlModifier, kLevelRoot, kModeScale, kDragFree},
+      {Qt::Key_R, Qt::ControlModifier, kLevelRoot, kModeRotate, kDragFree},
+  };
+  for (const Key& k : keys) {
+    SendKey(view, k.key, k.mods);
+    EXPECT_EQ(doc->m_level, k.level) << "key " << k.key;
+    EXPECT_EQ(doc->m_editMode, k.mode) << "key " << k.key;
+    EXPECT_EQ(doc->m_dragRestriction, k.restriction) << "key " << k.key;
+  }
+  SendKey(view, Qt::Key_A, Qt::AltModifier);
+  EXPECT_EQ(main->GetStatusBar()->GetPaneText(0), CString("Redrawing all views"));
 }
 
 }  // namespace
