@@ -269,7 +269,6 @@ class CPrismalDoc : public CDocument {
   // list box, destroyed. Views that look through it as a camera look through none.
   void DestroyRoot(KRoot* root);
 
- private:
   // A new record, with its frame when there are windows.
   KViewRecord& CreateView();
   // The object list's record: every member a form, camera or light, each root once.
