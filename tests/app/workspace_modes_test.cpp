@@ -194,6 +194,25 @@ TEST_F(WorkspaceModesTest, TheObjectListBarFollowsTheSelectionBothWays) {
   main->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PLACEMENT_RELATIVE, BN_CLICKED), 0);
   EXPECT_EQ(main->GetPlacementBar().m_editX.GetWindowText(), "0.000000");
 
+  // Another workspace, at the layer level: the bar shows its roots, disabled; back again, enabled.
+  CPrismalDoc* other = nullptr;
+  for (CDocTemplate* t : app->GetDocManager()->GetTemplates())
+    if (t->GetResourceId() == IDR_WORKSPACE) other = dynamic_cast<CPrismalDoc*>(t->OpenDocumentFile(nullptr));
+  ASSERT_NE(other, nullptr);
+  other->SetWindows(&windows);
+  auto* lamp = new KObject;
+  lamp->SetName("Lamp");
+  other->m_objects.AddTail(lamp);
+  other->m_level = kLevelLayer;
+  main->SetObjectListDocument(other);
+  EXPECT_EQ(bar.GetCount(), 1);
+  EXPECT_FALSE(bar.m_list.IsWindowEnabled());
+  main->SetObjectListDocument(doc);
+  EXPECT_EQ(bar.GetCount(), 2);
+  EXPECT_TRUE(bar.m_list.IsWindowEnabled());
+  other->SetWindows(nullptr);
+  other->SetModifiedFlag(FALSE);
+
   main->SetObjectListDocument(nullptr);
 }
 

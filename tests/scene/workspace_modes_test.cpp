@@ -355,9 +355,10 @@ TEST_F(PendingPolygonTest, EscKeepsAndDrawsAPlanarOneAndWaitsForASelectedRoot) {
   doc.SetMode(kModeLeaveTransform);
   EXPECT_EQ(doc.m_pendingElement, polygon);
 
+  // Leaving a transform in select mode still settles it.
   doc.m_objects.Select(form, TRUE);
   views.objects.clear();
-  doc.OnEndOperation();
+  doc.SetMode(kModeLeaveTransform);
   EXPECT_TRUE(box.Texts().empty());
   EXPECT_EQ(views.objects, (std::vector<std::pair<int, const void*>>{{1, polygon}}));
   EXPECT_NE(layer()->GetPolygons().Find(polygon), nullptr);
