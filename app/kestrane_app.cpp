@@ -11,12 +11,14 @@
 #include "app/imagedoc.h"
 #include "app/mainfrm.h"
 #include "app/prismal_view.h"
+#include "app/property_sheets.h"
 #include "app/splash.h"
 #include "app/standin_view.h"
 #include "app/workspace_mode_commands.h"
 #include "appearance/environment.h"
 #include "appearance/environment_view.h"
 #include "appearance/material.h"
+#include "appearance/texture_dialogs.h"
 #include "platform/core/file.h"
 #include "platform/core/message_box.h"
 #include "platform/core/object.h"
@@ -93,6 +95,7 @@ CKestraneApp::CKestraneApp() : CWinApp("Kestrane") {
 }
 
 CKestraneApp::~CKestraneApp() {
+  RemovePropertySheets();
   delete m_pClipboardFile;
   m_pClipboardFile = nullptr;
 }
@@ -170,6 +173,10 @@ BOOL CKestraneApp::InitInstance() {
   RegisterRenderClasses();
   SetResources(&ProgramResources());
   AddWorkspaceModeCommands();
+  // Each texture kind's properties dialog, opened by the texture's EditProperties.
+  RegisterTextureDialogs();
+  // The scene's Properties sheets.
+  InstallPropertySheets();
   const std::time_t start = m_clock();
 
   m_pSplash = new CSplashDlg;
@@ -231,6 +238,7 @@ BOOL CKestraneApp::InitInstance() {
 }
 
 int CKestraneApp::ExitInstance() {
+  RemovePropertySheets();
   WriteSnapshots();
   delete m_pClipboardFile;
   m_pClipboardFile = nullptr;
