@@ -34,3 +34,11 @@ void CPrismalDoc::UpdateClones(KRoot* master, KRoot* clone, BOOL redraw) {
     if (redraw) UpdateAllViews(nullptr, kHintDrawElement, root);
   }
 }
+
+void CPrismalDoc::OnEditUpdateClones() {
+  if (!UpdateClones()) return;
+  UpdateAllViews(nullptr, 0, nullptr);
+  // The clones' geometry is saved with the workspace's form files only through their masters,
+  // but the refreshed clones are what the user now sees and renders.
+  MarkModified();
+}
