@@ -12,6 +12,7 @@
 #include "app/mainfrm.h"
 #include "app/splash.h"
 #include "app/standin_view.h"
+#include "app/workspace_clipboard_commands.h"
 #include "appearance/environment.h"
 #include "appearance/environment_view.h"
 #include "appearance/material.h"
@@ -88,11 +89,11 @@ struct KTemplateRow {
 
 CKestraneApp::CKestraneApp() : CWinApp("Kestrane") {
   for (CString& name : m_snapshotNames) name = "NONE";
+  SetInternalClipboard(&m_clipboard);
 }
 
 CKestraneApp::~CKestraneApp() {
-  delete m_pClipboardFile;
-  m_pClipboardFile = nullptr;
+  if (&GetInternalClipboard() == &m_clipboard) SetInternalClipboard(nullptr);
 }
 
 void CKestraneApp::LoadCursors() {
@@ -167,6 +168,7 @@ BOOL CKestraneApp::InitInstance() {
   RegisterPlatformClasses();
   RegisterRenderClasses();
   SetResources(&ProgramResources());
+  RegisterClipboardCommands();
   const std::time_t start = m_clock();
 
   m_pSplash = new CSplashDlg;
@@ -201,9 +203,7 @@ BOOL CKestraneApp::InitInstance() {
   frame->RestoreWindowPlacement(m_nCmdShow);
   frame->UpdateWindow();
 
-  delete m_pClipboardFile;
-  m_pClipboardFile = nullptr;
-  m_clipboardKind = 0;
+  m_clipboard.Empty();
 
   // The start-up box stays for at least the start of the third second, without taking messages.
   if (m_holdStartupBox) {
@@ -229,8 +229,7 @@ BOOL CKestraneApp::InitInstance() {
 
 int CKestraneApp::ExitInstance() {
   WriteSnapshots();
-  delete m_pClipboardFile;
-  m_pClipboardFile = nullptr;
+  m_clipboard.Empty();
   return CWinApp::ExitInstance();
 }
 
