@@ -168,7 +168,7 @@ BOOL CKestraneApp::InitInstance() {
   RegisterPlatformClasses();
   RegisterRenderClasses();
   SetResources(&ProgramResources());
-  RegisterClipboardCommands();
+  AddWorkspaceClipboardCommands();
   const std::time_t start = m_clock();
 
   m_pSplash = new CSplashDlg;

@@ -28,4 +28,4 @@ const KDocCommand kClipboardCommands[] = {
 };
 }  // namespace
 
-void RegisterClipboardCommands() { AddDocumentCommands(RUNTIME_CLASS(CPrismalDoc), kClipboardCommands); }
+void AddWorkspaceClipboardCommands() { AddDocumentCommands(RUNTIME_CLASS(CPrismalDoc), kClipboardCommands); }

@@ -2,4 +2,4 @@
 #pragma once
 
 // Adds their table to the workspace document's commands (once, however often it is called).
-void RegisterClipboardCommands();
+void AddWorkspaceClipboardCommands();
