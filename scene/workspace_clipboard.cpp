@@ -12,9 +12,6 @@
 #include "scene/workspace.h"
 
 namespace {
-constexpr LPARAM kHintDrawElement = 1;
-constexpr LPARAM kHintDrawMarker = 4;
-constexpr LPARAM kHintDrawSelection = 8;
 constexpr int kReasonPaste = 1;
 constexpr int kReasonFormOpen = 4;
 constexpr int kReasonFormSaveAs = 5;
@@ -30,14 +27,6 @@ std::vector<KRoot*> SelectedRoots(const KObList& roots) {
     if (root->IsSelected()) out.push_back(root);
   }
   return out;
-}
-
-KRoot* FirstSelectedRoot(const KObList& roots) {
-  for (POSITION pos = roots.GetHeadPosition(); pos;) {
-    auto* root = static_cast<KRoot*>(CObList::GetNext(pos));
-    if (root->IsSelected()) return root;
-  }
-  return nullptr;
 }
 
 // The form of the object list with that identity.
@@ -69,25 +58,6 @@ std::unique_ptr<KRoot> ReadNewRoot(CArchive& ar) {
 DWORD CPrismalDoc::NewWorkspaceId() {
   static std::atomic<DWORD> next{1};
   return next++;
-}
-
-void CPrismalDoc::MarkModified() {
-  if (IsModified()) return;
-  SetModifiedFlag(TRUE);
-  if (m_windows) m_windows->UpdateFrameTitles();
-}
-
-void CPrismalDoc::LeaveTransformMode() {}
-
-void CPrismalDoc::DeleteSelection() {}
-
-void CPrismalDoc::AppendRoot(KRoot* root) {
-  m_objects.AddTail(root);
-  if (root->IsSelected()) m_objects.SetSelectedCount(m_objects.GetSelectedCount() + 1);
-  if (KObjectListBox* box = m_windows ? m_windows->GetObjectListBox() : nullptr) {
-    const int index = box->AddEntry(root->GetName(), root);
-    box->SetSel(index, root->IsSelected());
-  }
 }
 
 // ---- Enable rules ----
@@ -127,7 +97,7 @@ BOOL CPrismalDoc::OnEditCopy() {
         break;
       }
     }
-  } else if (KRoot* first = FirstSelectedRoot(m_objects)) {
+  } else if (KRoot* first = GetFirstSelectedRoot()) {
     failed = !first->SerializeClipboard(m_level, ar, kind);
   }
   if (failed) {
@@ -142,7 +112,7 @@ BOOL CPrismalDoc::OnEditCopy() {
 
 void CPrismalDoc::OnEditCut() {
   if (!OnEditCopy()) return;
-  DeleteSelection();
+  OnEditDelete();
   MarkModified();
   SetStatusText("Done Cutting to Clipboard");
 }
@@ -166,15 +136,18 @@ BOOL CPrismalDoc::PasteRoot(CArchive& ar, int kind, BOOL fromOtherWorkspace) {
     master->AddClone();
     form->SetMaster(master);
     KRoot* clone = root.release();
-    AppendRoot(clone);
-    UpdateAllViews(nullptr, kHintDrawMarker, clone);
+    m_objects.AddTail(clone);
+    AddToObjectList(clone);
+    SendHint(kHintDrawMarker, clone);
     UpdateClones(master, clone, TRUE);
     return TRUE;
   }
+  // Pasted roots come in unselected (selection is never part of a record).
   KRoot* pasted = root.release();
-  AppendRoot(pasted);
-  UpdateAllViews(nullptr, kHintDrawElement, pasted);
-  UpdateAllViews(nullptr, kHintDrawMarker, pasted);
+  m_objects.AddTail(pasted);
+  AddToObjectList(pasted);
+  SendHint(kHintDraw, pasted);
+  SendHint(kHintDrawMarker, pasted);
   if (fromOtherWorkspace && pasted->IsForm()) {
     // The form it was copied from still names its file in the other workspace (open, or saved
     // and closed): the pasted form must never write over it.
@@ -198,7 +171,7 @@ void CPrismalDoc::OnEditPaste() {
   }
   KScopedWaitCursor wait;
   SetStatusText("Pasting from clipboard...");
-  LeaveTransformMode();
+  SetMode(kModeLeaveTransform);
   CMemFile& file = *clipboard.GetFile();
   file.SeekToBegin();
   CArchive ar(&file, CArchive::load, KInternalClipboard::kArchiveBuffer);
@@ -212,11 +185,11 @@ void CPrismalDoc::OnEditPaste() {
       if (m_objects.GetCount() != before) MarkModified();
       if (!goOn) break;
     }
-  } else if (KRoot* first = FirstSelectedRoot(m_objects)) {
+  } else if (KRoot* first = GetFirstSelectedRoot()) {
     int readKind = kind;
     if (first->SerializeClipboard(m_level, ar, readKind)) {
-      UpdateAllViews(nullptr, kHintDrawElement, first);
-      UpdateAllViews(nullptr, kHintDrawSelection, nullptr);
+      SendHint(kHintDraw, first);
+      SendHint(kHintDrawSelection);
       MarkModified();
     } else {
       AfxMessageBox(kPasteFailed);
@@ -249,10 +222,6 @@ BOOL CPrismalDoc::MakeUniqueObjectName(KRoot* root, int reason, int counter) {
       }
     }
   }
-  if (KObjectListBox* box = m_windows ? m_windows->GetObjectListBox() : nullptr) {
-    box->DeleteByData(root);
-    const int index = box->AddEntry(root->GetName(), root);
-    box->SetSel(index, root->IsSelected());
-  }
+  ReplaceObjectListEntry(root);
   return TRUE;
 }

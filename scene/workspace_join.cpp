@@ -8,11 +8,6 @@
 #include "scene/workspace.h"
 
 namespace {
-constexpr LPARAM kHintEraseElement = 3;
-constexpr LPARAM kHintEraseMarker = 5;
-constexpr LPARAM kHintEraseSelection = 7;
-constexpr LPARAM kHintDrawSelection = 8;
-
 std::vector<KRoot*> RootsOf(const KObList& list) {
   std::vector<KRoot*> out;
   for (POSITION pos = list.GetHeadPosition(); pos;) out.push_back(static_cast<KRoot*>(CObList::GetNext(pos)));
@@ -41,22 +36,13 @@ BOOL CPrismalDoc::CanJoinSelection() const {
   return FALSE;
 }
 
-void CPrismalDoc::RemoveRoot(KRoot* root) {
-  UpdateAllViews(nullptr, kHintEraseElement, root);
-  UpdateAllViews(nullptr, kHintEraseMarker, root);
-  if (root->IsSelected()) m_objects.SetSelectedCount(m_objects.GetSelectedCount() - 1);
-  if (POSITION at = m_objects.Find(root)) m_objects.RemoveAt(at);
-  if (KObjectListBox* box = m_windows ? m_windows->GetObjectListBox() : nullptr) box->DeleteByData(root);
-  delete root;
-}
-
 void CPrismalDoc::OnEditJoin() {
-  LeaveTransformMode();
+  SetMode(kModeLeaveTransform);
   if (m_level != kLevelRoot) {
-    UpdateAllViews(nullptr, kHintEraseSelection, nullptr);
+    SendHint(kHintEraseSelection);
     for (KRoot* root : RootsOf(m_objects))
       if (root->IsSelected()) root->JoinSelected(m_level);
-    UpdateAllViews(nullptr, kHintDrawSelection, nullptr);
+    SendHint(kHintDrawSelection);
     MarkModified();
     SetStatusText("Objects joined");
     return;
@@ -102,10 +88,10 @@ void CPrismalDoc::OnEditJoin() {
       for (KRoot* clone : RootsOf(m_objects)) {
         if (clone == root || static_cast<KRoot*>(clone->GetMaster()) != root) continue;
         joined.erase(std::remove(joined.begin(), joined.end(), clone), joined.end());
-        RemoveRoot(clone);
+        DestroyRoot(clone);
       }
     }
-    RemoveRoot(root);
+    DestroyRoot(root);
   }
 
   UpdateClones(target, nullptr, TRUE);

@@ -101,21 +101,21 @@ TEST_F(ClipboardTest, PastingTwiceFromOneCopyGivesTwoCopiesWithNumberedFilesAndN
   EXPECT_EQ(ws.windows.box.Texts(), (std::vector<std::string>{"Vase*", "Vase C2", "Vase C3"}));
 }
 
-TEST_F(ClipboardTest, AFormWhoseFileIsFreeKeepsItsNameAndFile) {
+TEST_F(ClipboardTest, ACutFormLeavesAndComesBackWithItsOwnNameAndFile) {
   Workspace ws;
+  ws.Add(MakeForm("Stays", "STAYS.FRM", CVector(0, 0, 0)));
   ws.Add(MakeForm("Vase", "VASE.FRM", CVector(0, 0, 0)), true);
-  ASSERT_TRUE(ws.doc.OnEditCopy());
-  // The original leaves before the paste: nothing else names its file.
-  KRoot* original = Roots(ws.doc)[0];
-  ws.doc.m_objects.RemoveAll();
-  ws.doc.m_objects.SetSelectedCount(0);
-  delete original;
-  ws.windows.box.ResetContent();
+  ScopedStatusTextRecorder status;
+  ws.doc.OnEditCut();
+  EXPECT_EQ(Names(ws.doc), (std::vector<std::string>{"Stays"}));
+  EXPECT_EQ(ws.windows.box.Texts(), (std::vector<std::string>{"Stays"}));
+  EXPECT_EQ(status.Texts().back(), CString("Done Cutting to Clipboard"));
+  EXPECT_TRUE(ws.doc.IsModified());
 
+  // Nothing else names its file now.
   ws.doc.OnEditPaste();
-  ASSERT_EQ(Roots(ws.doc).size(), 1u);
-  EXPECT_EQ(Names(ws.doc), (std::vector<std::string>{"Vase"}));
-  EXPECT_EQ(File(Roots(ws.doc)[0]), "VASE.FRM");
+  EXPECT_EQ(Names(ws.doc), (std::vector<std::string>{"Stays", "Vase"}));
+  EXPECT_EQ(File(Roots(ws.doc)[1]), "VASE.FRM");
 }
 
 // Master M with clones K1 and K2 in the first workspace, a form F in the second.
