@@ -14,6 +14,7 @@
 #include "app/property_sheets.h"
 #include "app/splash.h"
 #include "app/standin_view.h"
+#include "app/workspace_clipboard_commands.h"
 #include "app/workspace_mode_commands.h"
 #include "appearance/environment.h"
 #include "appearance/environment_view.h"
@@ -92,12 +93,12 @@ struct KTemplateRow {
 
 CKestraneApp::CKestraneApp() : CWinApp("Kestrane") {
   for (CString& name : m_snapshotNames) name = "NONE";
+  SetInternalClipboard(&m_clipboard);
 }
 
 CKestraneApp::~CKestraneApp() {
   RemovePropertySheets();
-  delete m_pClipboardFile;
-  m_pClipboardFile = nullptr;
+  if (&GetInternalClipboard() == &m_clipboard) SetInternalClipboard(nullptr);
 }
 
 void CKestraneApp::LoadCursors() {
@@ -173,6 +174,7 @@ BOOL CKestraneApp::InitInstance() {
   RegisterRenderClasses();
   SetResources(&ProgramResources());
   AddWorkspaceModeCommands();
+  AddWorkspaceClipboardCommands();
   // Each texture kind's properties dialog, opened by the texture's EditProperties.
   RegisterTextureDialogs();
   // The scene's Properties sheets.
@@ -211,9 +213,7 @@ BOOL CKestraneApp::InitInstance() {
   frame->RestoreWindowPlacement(m_nCmdShow);
   frame->UpdateWindow();
 
-  delete m_pClipboardFile;
-  m_pClipboardFile = nullptr;
-  m_clipboardKind = 0;
+  m_clipboard.Empty();
 
   // The start-up box stays for at least the start of the third second, without taking messages.
   if (m_holdStartupBox) {
@@ -240,8 +240,7 @@ BOOL CKestraneApp::InitInstance() {
 int CKestraneApp::ExitInstance() {
   RemovePropertySheets();
   WriteSnapshots();
-  delete m_pClipboardFile;
-  m_pClipboardFile = nullptr;
+  m_clipboard.Empty();
   return CWinApp::ExitInstance();
 }
 
