@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "platform/core/display.h"
@@ -45,6 +46,7 @@ void EndUnstartedJob(std::unique_ptr<KRenderJob> job) {
 
 void LaunchRender(CPrismalDoc& workspace, const KCamera& viewCamera, HWND mainFrame, CWorkerThreadList& workers,
                   BOOL closeDocument, std::function<void()> completionCallback) {
+  workspace.UpdateClones();
   workspace.m_renderCamera.CopyFrom(viewCamera);
 
   auto job = std::make_unique<KRenderJob>();
@@ -56,7 +58,7 @@ void LaunchRender(CPrismalDoc& workspace, const KCamera& viewCamera, HWND mainFr
 
   if (IsBackgroundRenderingSupported()) {
     SetStatusText(kRenderSetupText);
-    KWaitCursor wait;
+    std::optional<KScopedWaitCursor> wait(std::in_place);
     // Workers of earlier renders that have ended are joined now.
     workers.JoinFinished();
     CPrismalDoc* copy = nullptr;
@@ -66,7 +68,7 @@ void LaunchRender(CPrismalDoc& workspace, const KCamera& viewCamera, HWND mainFr
     } catch (const CMemoryException&) {
     }
     if (!copy) {
-      wait.Restore();
+      wait.reset();
       AfxMessageBox(kRenderCopyMemoryText, MB_OK | MB_ICONEXCLAMATION);
       EndUnstartedJob(std::move(job));
       return;
@@ -83,7 +85,7 @@ void LaunchRender(CPrismalDoc& workspace, const KCamera& viewCamera, HWND mainFr
     if (!thread) {
       delete copy;
       job->document = &workspace;
-      wait.Restore();
+      wait.reset();
       AfxMessageBox(kRenderThreadFailedText, MB_OK | MB_ICONEXCLAMATION);
       EndUnstartedJob(std::move(job));
       return;
@@ -91,13 +93,13 @@ void LaunchRender(CPrismalDoc& workspace, const KCamera& viewCamera, HWND mainFr
     job->thread = thread;
     job.release();  // the worker's from here on
     resume->SetEvent();
-    wait.Restore();
+    wait.reset();
     SetStatusText(kRenderSentText);
     return;
   }
 
   SetStatusText(kRenderRunningText);
-  KWaitCursor wait;
+  std::optional<KScopedWaitCursor> wait(std::in_place);
   // The render's messages are sent: the main frame handles each before the render goes on.
   RenderWorkspace(workspace, *job);
   if (job->completionCallback) job->completionCallback();
@@ -105,7 +107,7 @@ void LaunchRender(CPrismalDoc& workspace, const KCamera& viewCamera, HWND mainFr
   if (closeDocument) PostMessage(mainFrame, WM_RENDER_CLOSE_DOCUMENT, 0, reinterpret_cast<LPARAM>(&workspace));
   job->PostStatistics();
   job.reset();
-  wait.Restore();
+  wait.reset();
   SetStatusText(kRenderDoneText);
 }
 

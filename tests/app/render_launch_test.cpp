@@ -15,6 +15,10 @@
 
 #include "app/kestrane_app.h"
 #include "app/mainfrm.h"
+#include "app/prismal_view.h"
+#include "platform/ui/doctemplate.h"
+#include "platform/ui/frame.h"
+#include "resources/ids.h"
 #include "appearance/environment.h"
 #include "appearance/material.h"
 #include "platform/core/archive.h"
@@ -76,12 +80,6 @@ class Boxes {
     });
   }
   ~Boxes() { SetMessageBoxHandler(std::move(m_previous)); }
-  std::string All() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    std::string out;
-    for (const CString& t : m_texts) out += std::string(t.c_str()) + " | ";
-    return out;
-  }
   int CountOf(const char* text) const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return int(std::count(m_texts.begin(), m_texts.end(), CString(text)));
@@ -114,18 +112,24 @@ class RenderLaunchTest : public AppTest {
     WriteDocument(material, ProgramFile("OBJSTORE/MATERIAL.MAT"));
 
     workspace.SetTitle("SCENE.WSP");
+    camera = FillScene(workspace);
+  }
+
+  // A floor, a light and a camera; returns the camera.
+  static KCamera* FillScene(CPrismalDoc& doc) {
     auto* floor = new KObject;
     floor->AddPlane(200, 200, 2, 2);
-    workspace.m_objects.AddTail(floor);
+    doc.m_objects.AddTail(floor);
     auto* light = new KLight;
     light->SetPosition(CVector(60, -40, 120));
-    workspace.m_objects.AddTail(light);
-    camera = new KCamera;
-    camera->SetPosition(CVector(110, -30, 45));
-    camera->SetLookAt(CVector(0, 0, 0));
-    camera->SetUpPoint(CVector(110, -30, 100));
-    camera->ComputeBasis();
-    workspace.m_objects.AddTail(camera);
+    doc.m_objects.AddTail(light);
+    auto* cam = new KCamera;
+    cam->SetPosition(CVector(110, -30, 45));
+    cam->SetLookAt(CVector(0, 0, 0));
+    cam->SetUpPoint(CVector(110, -30, 100));
+    cam->ComputeBasis();
+    doc.m_objects.AddTail(cam);
+    return cam;
   }
 
   // Asks the main frame to close; whether it is still there afterwards.
@@ -174,7 +178,7 @@ TEST_F(RenderLaunchTest, OnAWorkerClosingIsRefusedFromTheConfirmationToTheStatis
 
   // Once the render has ended and its statistics are in, the program closes and the worker is
   // joined on the way out.
-  ASSERT_TRUE(PumpUntil([&] { return main->m_lastStats.HasStatistics(); }, 5000)) << boxes.All() << (main->m_render.GetProgressDialog() != nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return main->m_lastStats.HasStatistics(); }));
   EXPECT_EQ(main->m_render.GetProgressDialog(), nullptr);
   EXPECT_EQ(main->m_lastStats.primaryRays, 16u * 12u);
   EXPECT_EQ(boxes.CountOf(kRefusal), 2);
@@ -201,6 +205,58 @@ TEST_F(RenderLaunchTest, InTheUserInterfaceThreadClosingIsRefusedWhileTheConfirm
   EXPECT_EQ(main->GetStatusBarControl().GetPaneText(0), CString("Done Rendering"));
   EXPECT_EQ(boxes.CountOf(kRefusal), 1);
   ASSERT_TRUE(CloseAndExit(app, owned));
+}
+
+TEST_F(RenderLaunchTest, AltRRendersTheActiveViewOnlyWhenItIsACameraViewAndTheCommandIsEnabledThereOnly) {
+  ScopedBackgroundRendering threads(TRUE);
+  auto app = Start();
+  CMainFrame* main = MainOf(*app);
+  auto owned = std::make_unique<Boxes>();
+  Boxes& boxes = *owned;
+  CDocTemplate* workspaces = nullptr;
+  for (CDocTemplate* t : app->GetDocManager()->GetTemplates())
+    if (t->GetResourceId() == IDR_WORKSPACE) workspaces = t;
+  ASSERT_NE(workspaces, nullptr);
+  auto* doc = dynamic_cast<CPrismalDoc*>(workspaces->OpenDocumentFile(nullptr, TRUE));
+  ASSERT_NE(doc, nullptr);
+  KCamera* cam = FillScene(*doc);
+  CMDIChildWnd* frame = main->MDIGetActive();
+  ASSERT_NE(frame, nullptr);
+  auto* view = dynamic_cast<CPrismalView*>(frame->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->GetDocument(), doc);
+
+  const auto enabled = [&] {
+    CCmdUI ui;
+    ui.m_nID = ID_VIEW_RENDER;
+    ui.DoUpdate(main);
+    return ui.IsEnabled() != FALSE;
+  };
+  for (int type : {kViewTop, kViewFront, kViewRight}) {
+    view->GetProjection().SetViewType(type);
+    EXPECT_FALSE(enabled()) << "view type " << type;
+    EXPECT_FALSE(view->Render(FALSE, {})) << "view type " << type;
+    main->TranslateAccelerator('R', FALSE, FALSE, TRUE);
+    EXPECT_EQ(boxes.CountOf(kConfirmation), 0) << "view type " << type;
+    EXPECT_EQ(GetRenderJobCount(), 0) << "view type " << type;
+  }
+
+  view->GetProjection().SetViewType(kViewCamera);
+  view->GetProjection().SetCamera(cam);
+  EXPECT_TRUE(enabled());
+  EXPECT_TRUE(main->TranslateAccelerator('R', FALSE, FALSE, TRUE));
+  EXPECT_EQ(GetRenderJobCount(), 1);
+  ASSERT_TRUE(PumpUntil([&] { return main->m_lastStats.HasStatistics(); }));
+  EXPECT_EQ(boxes.CountOf(kConfirmation), 1);
+  EXPECT_EQ(main->m_lastStats.primaryRays, 16u * 12u);
+  // The workspace's own render camera took the view's camera; the workspace stays open.
+  EXPECT_EQ(doc->m_renderCamera.GetEyePosition().x, cam->GetPosition().x);
+  EXPECT_NE(std::find(app->GetDocManager()->GetDocuments().begin(), app->GetDocManager()->GetDocuments().end(), doc),
+            app->GetDocManager()->GetDocuments().end());
+  ASSERT_TRUE(PumpUntil([&] { return GetRenderJobCount() == 0; }));
+  doc->SetModifiedFlag(FALSE);
+  ASSERT_TRUE(CloseAndExit(app, owned));
+  EXPECT_EQ(workersAtExit, 0);
 }
 
 }  // namespace
