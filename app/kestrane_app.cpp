@@ -27,6 +27,7 @@
 #include "platform/core/program_folder.h"
 #include "platform/ui/filedialog.h"
 #include "render/registration.h"
+#include "render/render_launcher.h"
 #include "render/render_doc.h"
 #include "render/render_view.h"
 #include "resources/ids.h"
@@ -239,6 +240,10 @@ BOOL CKestraneApp::InitInstance() {
 
 int CKestraneApp::ExitInstance() {
   RemovePropertySheets();
+  // The main frame closes only once no render is left; a worker still there (its frame went
+  // another way) is stopped and let go, so that it ends and is joined here.
+  StopRenderJobs();
+  m_renderWorkers.JoinAll();
   WriteSnapshots();
   m_clipboard.Empty();
   return CWinApp::ExitInstance();
