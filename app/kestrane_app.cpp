@@ -12,6 +12,7 @@
 #include "app/mainfrm.h"
 #include "app/splash.h"
 #include "app/standin_view.h"
+#include "app/workspace_add_commands.h"
 #include "appearance/environment.h"
 #include "appearance/environment_view.h"
 #include "appearance/material.h"
@@ -190,6 +191,7 @@ BOOL CKestraneApp::InitInstance() {
     AddDocTemplate(tmpl);
   }
   AddDocTemplate(CreateImageTemplate());
+  RegisterWorkspaceAddCommands();
 
   auto* frame = new CMainFrame;
   if (!frame->LoadFrame(IDR_MAINFRAME)) {
