@@ -11,9 +11,6 @@
 #include "scene/workspace.h"
 
 namespace {
-constexpr LPARAM kHintDrawElement = 1;
-constexpr LPARAM kHintDrawMarker = 4;
-constexpr LPARAM kHintDrawSelectionMarkers = 8;
 constexpr int kReasonArray = 2;
 
 // Each root is one object of the workspace file's archive; the class records and the view
@@ -81,7 +78,7 @@ void CPrismalDoc::AddPrimitive(PrimitiveKind kind, const DefinePrimitive& define
         case kDisk: form->AddDisk(values.radius, values.divisions, values.makeCenterPoint); break;
       }
     }
-    UpdateAllViews(nullptr, kHintDrawElement, form);
+    SendHint(kHintDraw, form);
     MarkModified();
   }
   // A cancelled dialog too: the form's clones are brought up to date either way.
@@ -105,8 +102,8 @@ void CPrismalDoc::Lathe(const DefineLathe& define) {
     KScopedWaitCursor wait;
     layer = form->AddLathe(divisions, sealed);
   }
-  UpdateAllViews(nullptr, kHintDrawElement, layer);
-  UpdateAllViews(nullptr, kHintDrawSelectionMarkers, nullptr);
+  SendHint(kHintDraw, layer);
+  SendHint(kHintDrawSelection);
   MarkModified();
 }
 
@@ -128,8 +125,8 @@ void CPrismalDoc::Extrude(const DefineExtrusion& define) {
     KScopedWaitCursor wait;
     layer = form->AddExtrusion(divisions, translation, scale, rotation);
   }
-  UpdateAllViews(nullptr, kHintDrawElement, layer);
-  UpdateAllViews(nullptr, kHintDrawSelectionMarkers, nullptr);
+  SendHint(kHintDraw, layer);
+  SendHint(kHintDrawSelection);
   MarkModified();
 }
 
@@ -174,8 +171,8 @@ BOOL CPrismalDoc::MakeArray(const ArrayValues& values, const RandomSource& draw)
           copy->UpdateWorld();
           m_objects.AddTail(copy);
           m_objects.Select(copy, TRUE);
-          UpdateAllViews(nullptr, kHintDrawElement, copy);
-          UpdateAllViews(nullptr, kHintDrawMarker, copy);
+          SendHint(kHintDraw, copy);
+          SendHint(kHintDrawMarker, copy);
           if (counter != 0) copy->MakeUniqueFileName(0, kReasonArray);
           copy->MakeUniqueFileName(counter, kReasonArray);
           ++counter;

@@ -1,21 +1,7 @@
-// Minimal editing-mode, modified-mark and unique-name steps the adding commands need, until the
-// workspace's own mode and clipboard commands replace them.
+// The unique form-file names that arrays need, until the workspace's clipboard commands bring theirs.
 #include "platform/core/message_box.h"
 #include "scene/form.h"
 #include "scene/workspace.h"
-
-void CPrismalDoc::SetMode(int mode) {
-  if (mode == kModeLeaveTransform) mode = (m_editMode == kModeSelect || m_editMode == kModeAdd) ? m_editMode : kModeSelect;
-  if (mode == m_editMode) return;
-  MarkModified();
-  m_editMode = mode;
-}
-
-void CPrismalDoc::MarkModified() {
-  if (IsModified()) return;
-  SetModifiedFlag(TRUE);
-  if (m_windows) m_windows->UpdateFrameTitles();
-}
 
 BOOL CPrismalDoc::MakeUniqueObjectName(KRoot* root, int reason, int counter) {
   if (!root->IsForm()) return TRUE;
@@ -32,10 +18,6 @@ BOOL CPrismalDoc::MakeUniqueObjectName(KRoot* root, int reason, int counter) {
       pos = m_objects.GetHeadPosition();
     }
   }
-  if (KObjectListBox* list = m_windows ? m_windows->GetObjectListBox() : nullptr) {
-    list->DeleteByData(root);
-    const int index = list->AddEntry(root->GetName(), root);
-    if (root->IsSelected()) list->SetSel(index, TRUE);
-  }
+  ReplaceObjectListEntry(root);
   return TRUE;
 }

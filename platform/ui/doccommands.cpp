@@ -15,7 +15,7 @@ std::vector<Table>& Tables() {
 }  // namespace
 
 void RegisterDocumentCommands(const CRuntimeClass* docClass, std::span<const KDocCommand> commands) {
-  std::erase_if(Tables(), [&](const Table& t) { return t.cls == docClass; });
+  std::erase_if(Tables(), [docClass](const Table& t) { return t.cls == docClass; });
   Tables().push_back({docClass, commands});
 }
 
