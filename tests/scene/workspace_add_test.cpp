@@ -513,3 +513,18 @@ TEST_F(NamesTest, FormFileNamesSkipFilesInTheStoreAndStoredFileNames) {
   EXPECT_EQ(doc.MakeFormFileName(), CString("FRM5.FRM"));
 }
 }  // namespace
+
+namespace {
+// Every number of the counter taken (by files of the store): one full cycle, then a message.
+TEST_F(NamesTest, ASearchThatFindsEveryNumberTakenGivesUpAfterOneCycle) {
+  for (int i = 1; i <= kNameCounterMax; ++i) std::ofstream(data / ("FRM" + std::to_string(i) + ".FRM"));
+  SetNameCounter(KNameCounter::kFormFile, 500);
+  CPrismalDoc doc;
+  EXPECT_EQ(doc.MakeFormFileName(), CString());
+  EXPECT_EQ(messages.Texts(), std::vector<CString>{"Unable to generate unique name"});
+  EXPECT_EQ(GetNameCounter(KNameCounter::kFormFile), 500);
+  // One number freed is found on the next search.
+  std::filesystem::remove(data / "FRM7.FRM");
+  EXPECT_EQ(doc.MakeFormFileName(), CString("FRM7.FRM"));
+}
+}  // namespace
