@@ -28,7 +28,9 @@ CVector Jitter(const CVector& limits, const CPrismalDoc::RandomSource& draw) {
   return CVector(limits.x * u, limits.y * v, limits.z * w);
 }
 
-KObject* AsForm(CObject* root) { return root && static_cast<KRoot*>(root)->IsForm() ? static_cast<KObject*>(root) : nullptr; }
+KObject* AsForm(CObject* root) {
+  return root && static_cast<KRoot*>(root)->IsForm() ? static_cast<KObject*>(root) : nullptr;
+}
 }  // namespace
 
 // ---- Enable rules ----
