@@ -10,6 +10,7 @@
 #include "scene/form.h"
 #include "scene/workspace.h"
 #include "tests/app/app_fixture.h"
+#include "tests/scene/clipboard_test_util.h"
 
 namespace {
 CPrismalDoc* OpenWorkspace(CKestraneApp& app) {
@@ -20,23 +21,12 @@ CPrismalDoc* OpenWorkspace(CKestraneApp& app) {
 
 // A square in one layer, selected at the head of the workspace, its first polygon selected.
 KObject* AddSquareForm(CPrismalDoc& doc) {
-  auto* form = new KObject;
-  form->SetName("Box");
-  form->SetFileName("BOX.FRM");
-  auto* layer = new KLayer;
-  auto* quad = new KPolygon;
-  for (const CVector& v : {CVector(0, 0, 0), CVector(0, 10, 0), CVector(10, 10, 0), CVector(10, 0, 0)}) {
-    auto* point = new KPoint(v);
-    form->GetPoints().AddTail(point);
-    quad->AddPoint(point);
-  }
-  layer->AddPolygon(quad);
-  form->GetLayers().AddTail(layer);
-  form->UpdateWorld();
+  KObject* form = clipboard_test::MakeForm("Box", "BOX.FRM", CVector(0, 0, 0));
   doc.m_objects.AddHead(form);
   doc.m_objects.Select(form, TRUE);
+  auto* layer = static_cast<KLayer*>(form->GetLayers().GetHead());
   form->GetLayers().Select(layer, TRUE);
-  layer->GetPolygons().Select(quad, TRUE);
+  layer->GetPolygons().Select(static_cast<KDrawable*>(layer->GetPolygons().GetHead()), TRUE);
   return form;
 }
 
