@@ -13,6 +13,7 @@
 #include "app/splash.h"
 #include "app/standin_view.h"
 #include "app/workspace_add_commands.h"
+#include "app/workspace_clipboard_commands.h"
 #include "app/workspace_mode_commands.h"
 #include "appearance/environment.h"
 #include "appearance/environment_view.h"
@@ -90,11 +91,11 @@ struct KTemplateRow {
 
 CKestraneApp::CKestraneApp() : CWinApp("Kestrane") {
   for (CString& name : m_snapshotNames) name = "NONE";
+  SetInternalClipboard(&m_clipboard);
 }
 
 CKestraneApp::~CKestraneApp() {
-  delete m_pClipboardFile;
-  m_pClipboardFile = nullptr;
+  if (&GetInternalClipboard() == &m_clipboard) SetInternalClipboard(nullptr);
 }
 
 void CKestraneApp::LoadCursors() {
@@ -170,6 +171,8 @@ BOOL CKestraneApp::InitInstance() {
   RegisterRenderClasses();
   SetResources(&ProgramResources());
   AddWorkspaceModeCommands();
+  AddWorkspaceClipboardCommands();
+  AddWorkspaceAddCommands();
   const std::time_t start = m_clock();
 
   m_pSplash = new CSplashDlg;
@@ -193,7 +196,6 @@ BOOL CKestraneApp::InitInstance() {
     AddDocTemplate(tmpl);
   }
   AddDocTemplate(CreateImageTemplate());
-  RegisterWorkspaceAddCommands();
 
   auto* frame = new CMainFrame;
   if (!frame->LoadFrame(IDR_MAINFRAME)) {
@@ -205,9 +207,7 @@ BOOL CKestraneApp::InitInstance() {
   frame->RestoreWindowPlacement(m_nCmdShow);
   frame->UpdateWindow();
 
-  delete m_pClipboardFile;
-  m_pClipboardFile = nullptr;
-  m_clipboardKind = 0;
+  m_clipboard.Empty();
 
   // The start-up box stays for at least the start of the third second, without taking messages.
   if (m_holdStartupBox) {
@@ -233,8 +233,7 @@ BOOL CKestraneApp::InitInstance() {
 
 int CKestraneApp::ExitInstance() {
   WriteSnapshots();
-  delete m_pClipboardFile;
-  m_pClipboardFile = nullptr;
+  m_clipboard.Empty();
   return CWinApp::ExitInstance();
 }
 

@@ -130,4 +130,4 @@ constexpr KDocCommand kAddCommands[] = {
 };
 }  // namespace
 
-void RegisterWorkspaceAddCommands() { AddDocumentCommands(RUNTIME_CLASS(CPrismalDoc), kAddCommands); }
+void AddWorkspaceAddCommands() { AddDocumentCommands(RUNTIME_CLASS(CPrismalDoc), kAddCommands); }

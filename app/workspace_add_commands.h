@@ -3,4 +3,4 @@
 #pragma once
 
 // Adds the commands to the workspace document's command table.
-void RegisterWorkspaceAddCommands();
+void AddWorkspaceAddCommands();

@@ -202,10 +202,6 @@ class CPrismalDoc : public CDocument {
   CString MakeCameraName() const;
   CString MakeFormFileName() const;
   CString MakeLightName() const;
-  // Interim (scene/workspace_add_interim.cpp), until the clipboard commands bring their own: a
-  // form's file name made unique among the workspace's other forms (reason and first counter as
-  // the form's MakeUniqueFileName takes them).
-  BOOL MakeUniqueObjectName(KRoot* root, int reason, int counter);
 
   // ---- Views ----
   // The window layer (null: none). Not owned.
@@ -249,6 +245,33 @@ class CPrismalDoc : public CDocument {
   // geometry, in list order; with redraw each is erased before and drawn after (hints 3 and 1).
   // Nothing happens when the master has no clones.
   void UpdateClones(KRoot* master, KRoot* clone, BOOL redraw);
+  // Update Clones: every master's clones; all views repaint when some root had clones.
+  void OnEditUpdateClones();
+
+  // Copy writes the selection at the current level into the internal clipboard (at levels 1
+  // to 3 only the first selected root's); FALSE when a root could not write its record
+  // ("Cut/Copy Failed", nothing pasteable then).
+  BOOL OnEditCopy();
+  // Copy, then Delete of the selection unless the copy failed.
+  void OnEditCut();
+  // Pastes the clipboard at the current level: whole roots at level 0 (unselected, at the tail
+  // of the object list), else into the first selected root. The clipboard keeps its content.
+  void OnEditPaste();
+  // Level 0: the later selected forms move into the first selected form that is not a clone
+  // and are deleted; levels 1 to 3: every selected root joins its selected elements.
+  void OnEditJoin();
+  // Gives a form that is not a clone a form file no other such form of the workspace names
+  // (reason 1 paste, 2 array, 3 properties, 4 form open, 5 form save as; counter: the first
+  // number to try, 0 to start over). FALSE when no name could be made.
+  BOOL MakeUniqueObjectName(KRoot* root, int reason, int counter);
+
+  // Enable rules of Cut and Copy, Paste and Join.
+  BOOL CanCopySelection() const;
+  BOOL CanPasteClipboard() const;
+  BOOL CanJoinSelection() const;
+
+  // The workspace's identity within the running program: never 0, never given twice.
+  DWORD GetWorkspaceId() const { return m_workspaceId; }
 
   // ---- Levels, modes and selection (scene/workspace_modes.cpp, workspace_selection.cpp) ----
   // Update hints: what the document asks every view to draw with the hint object.
@@ -332,6 +355,12 @@ class CPrismalDoc : public CDocument {
   // The root leaves the scene: erased, out of the object list (and its count), out of the
   // list box, destroyed. Views that look through it as a camera look through none.
   void DestroyRoot(KRoot* root);
+
+  // ---- Clipboard, clones and join: their own steps ----
+  static DWORD NewWorkspaceId();
+  // Level-0 paste of one root read from the clipboard; FALSE ends the paste.
+  BOOL PasteRoot(CArchive& ar, int kind, BOOL fromOtherWorkspace);
+  DWORD m_workspaceId = NewWorkspaceId();
 
  private:
   // A new record, with its frame when there are windows.
