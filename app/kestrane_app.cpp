@@ -14,6 +14,7 @@
 #include "app/property_sheets.h"
 #include "app/splash.h"
 #include "app/standin_view.h"
+#include "app/workspace_add_commands.h"
 #include "app/workspace_clipboard_commands.h"
 #include "app/workspace_mode_commands.h"
 #include "appearance/environment.h"
@@ -180,6 +181,7 @@ BOOL CKestraneApp::InitInstance() {
   RegisterTextureDialogs();
   // The scene's Properties sheets.
   InstallPropertySheets();
+  AddWorkspaceAddCommands();
   const std::time_t start = m_clock();
 
   m_pSplash = new CSplashDlg;
