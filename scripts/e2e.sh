@@ -64,6 +64,15 @@ wait_until() {
   done
 }
 
+# wait_for_a_while COMMAND...: like wait_until for two seconds, but only answers whether it came.
+wait_for_a_while() {
+  local end=$((SECONDS + 2))
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}
+
 # Window ids of visible top-level windows whose title is exactly the name (compared here: the
 # title the start-up box and the menus carry, the program's name, escapes xdotool's own match).
 windows_named() {
@@ -138,7 +147,7 @@ dark_pixels() {
 top_view_x=420; top_view_y=300          # a point inside the top view
 camera_text_box="650 480 120 30"        # where the camera view writes "No Camera"
 camera_view_x=980; camera_view_y=300
-object_list_box="10 95 110 130"         # the Object List bar's list box
+object_list_spot="100 215"              # low in the Object List bar's list box, below its entries
 # Toolbar buttons, left to right (the Mode and View toolbars).
 btn_point_level="402 34"; btn_select_mode="509 34"; btn_view_properties="626 34"; btn_render="771 34"
 
@@ -220,12 +229,101 @@ step_reopen() {
   log "ok: E2E.wsp opened again from the recent-file list"
 }
 
-step_render() { disabled "render from the camera view" "the workspace has no camera: adding it by mouse has not landed"; }
-step_statistics() { disabled "Rendering Statistics" "there is no render to report"; }
+# The workspace of this trial has no camera while cameras cannot be added by mouse: the render is
+# tried on the sample scene instead, which the README adds to the data folder the same way.
+step_render_sample() {
+  log "the trial's workspace has no camera (adding by mouse has not landed): rendering the sample scene"
+  "$build/tools/make-objstore/make-objstore" --sample "$objstore" >/dev/null
+  menu 0 o
+  wait_until 10 "the Open dialog" window_shown Open
+  local dlg
+  dlg=$(window_id Open)
+  click_in "$dlg" 300 -54
+  xdotool key ctrl+a type --delay 20 "SAMPLE.WSP"
+  # The name field's completion list takes the first click while it shows.
+  click_in "$dlg" -52 -54
+  wait_for_a_while window_gone Open || click_in "$dlg" -52 -54
+  wait_until 10 "the Open dialog to close" window_gone Open
+  # The sample's camera view opens active and shows its camera's name instead of "No Camera".
+  wait_until 10 "the sample's views" views_drawn
+  render_camera_view SAMPLE
+}
+views_drawn() {
+  shot sample
+  [ "$(colours sample $camera_view_x 80 300 400)" -gt 4 ]
+}
+
+# render_camera_view TITLE: the Render button of the active camera view, the question answered
+# with OK; the JPEG is written and shown in an image window.
+render_camera_view() {
+  local jpeg="$objstore/RENDERED/$1.JPG"
+  rm -f "$jpeg"
+  click $btn_render
+  wait_until 10 "the question before rendering" question_shown
+  local box gx gy gw gh
+  box=$(question_box)
+  geometry "$box"
+  # OK is the left one of the two buttons under the question.
+  click $((gx + gw / 2 - 23)) $((gy + gh - 24))
+  wait_until 120 "the rendered picture $jpeg" file_written "$jpeg"
+  wait_until 30 "the picture in an image window" picture_shown "$jpeg"
+  local size colours_in_jpeg
+  size=$(stat -c %s "$jpeg")
+  colours_in_jpeg=$(identify -format '%k' "$jpeg")
+  [ "$size" -gt 2000 ] || fail "the JPEG has only $size bytes"
+  [ "$colours_in_jpeg" -gt 100 ] || fail "the JPEG is nearly one flat colour ($colours_in_jpeg colours)"
+  log "ok: rendered $1.JPG ($size bytes, $colours_in_jpeg colours), shown in an image window"
+}
+question_box() {
+  local main w
+  main=$(windows_named Kestrane | head -1)
+  for w in $(windows_named Kestrane); do [ "$w" != "$main" ] && echo "$w"; done | head -1
+}
+question_shown() { [ -n "$(question_box)" ]; }
+# The picture is looked for in the document area pixel for pixel: first at a quarter of the size,
+# then at full size around the place found.
+picture_shown() {
+  shot picture
+  local area="$work/picture-area.png" small
+  convert "$work/picture.png" -crop 1130x950+145+50 +repage "$area"
+  convert "$area" -scale 25% "$work/area-small.png"
+  convert "$1" -scale 25% "$work/picture-small.png"
+  small=$(compare -metric RMSE -subimage-search "$work/area-small.png" "$work/picture-small.png" null: 2>&1 | tail -1)
+  local x y
+  x=$(sed -n 's/.*@ \([0-9]*\),\([0-9]*\)$/\1/p' <<<"$small")
+  y=$(sed -n 's/.*@ \([0-9]*\),\([0-9]*\)$/\2/p' <<<"$small")
+  [ -n "$x" ] || return 1
+  local w h full rmse
+  w=$(identify -format '%w' "$1")
+  h=$(identify -format '%h' "$1")
+  x=$((x * 4 - 8)); y=$((y * 4 - 8))
+  [ "$x" -ge 0 ] || x=0
+  [ "$y" -ge 0 ] || y=0
+  convert "$area" -crop "$((w + 16))x$((h + 16))+$x+$y" +repage "$work/picture-near.png"
+  full=$(compare -metric RMSE -subimage-search "$work/picture-near.png" "$1" null: 2>&1 | tail -1)
+  rmse=$(sed -n 's/^[0-9.e+-]* (\([0-9.e+-]*\)).*/\1/p' <<<"$full")
+  [ -n "$rmse" ] && awk -v r="$rmse" 'BEGIN { exit !(r < 0.02) }'
+}
+
+step_statistics() {
+  menu 0 r
+  wait_until 10 "the Rendering Statistics dialog" window_shown "Rendering Statistics"
+  local dlg gx gy gw gh
+  dlg=$(window_id "Rendering Statistics")
+  geometry "$dlg"
+  shot statistics
+  # The values column of the list, right of the names: the title, the times and eight counts.
+  local ink
+  ink=$(dark_pixels statistics $((gx + 136)) $((gy + 30)) 160 145)
+  [ "$ink" -gt 400 ] || fail "the Rendering Statistics list shows no values (only $ink dark pixels)"
+  click_in "$dlg" -57 40
+  wait_until 10 "the Rendering Statistics dialog to close" window_gone "Rendering Statistics"
+  log "ok: Rendering Statistics shows the counts of the render"
+}
 
 step_hide_object_list() {
   shot with-list
-  [ "$(colours with-list $object_list_box)" -eq 1 ] && [ "$(pixel with-list 60 150)" = "srgb(255,255,255)" ] ||
+  [ "$(pixel with-list $object_list_spot)" = "srgb(255,255,255)" ] ||
     fail "the Object List bar is not where a fresh profile puts it"
   # The bar's close button, right of its title.
   click 132 58
@@ -234,7 +332,7 @@ step_hide_object_list() {
 }
 object_list_hidden() {
   shot without-list
-  [ "$(pixel without-list 60 150)" != "srgb(255,255,255)" ]
+  [ "$(pixel without-list $object_list_spot)" != "srgb(255,255,255)" ]
 }
 
 step_exit() {
@@ -256,7 +354,7 @@ step_restart() {
   click_in "$(window_id New)" -52 -24
   wait_until 10 "the New chooser to close" window_gone New
   shot restarted
-  [ "$(pixel restarted 60 150)" != "srgb(255,255,255)" ] || fail "the Object List bar came back at the next start"
+  [ "$(pixel restarted $object_list_spot)" != "srgb(255,255,255)" ] || fail "the Object List bar came back at the next start"
   menu 0 x
   wait_until 30 "the program to end" program_ended
   wait "$program" || fail "the program ended with status $?"
@@ -288,7 +386,7 @@ step_marble_material
 step_save
 step_close
 step_reopen
-step_render
+step_render_sample
 step_statistics
 step_hide_object_list
 step_exit
