@@ -259,4 +259,58 @@ TEST_F(RenderLaunchTest, AltRRendersTheActiveViewOnlyWhenItIsACameraViewAndTheCo
   EXPECT_EQ(workersAtExit, 0);
 }
 
+TEST_F(RenderLaunchTest, AWorkspaceAskedToCloseGoesAtOnceWithAWorkerAndAfterTheRenderWithout) {
+  for (BOOL threads : {TRUE, FALSE}) {
+    SCOPED_TRACE(threads ? "worker" : "user-interface thread");
+    ScopedBackgroundRendering mode(threads);
+    auto app = Start();
+    CMainFrame* main = MainOf(*app);
+    // The statistics the first round left in the program folder do not count.
+    main->m_lastStats = KRenderStats();
+    auto owned = std::make_unique<Boxes>();
+    Boxes& boxes = *owned;
+    CDocTemplate* workspaces = nullptr;
+    for (CDocTemplate* t : app->GetDocManager()->GetTemplates())
+      if (t->GetResourceId() == IDR_WORKSPACE) workspaces = t;
+    ASSERT_NE(workspaces, nullptr);
+    auto* doc = dynamic_cast<CPrismalDoc*>(workspaces->OpenDocumentFile(nullptr, TRUE));
+    ASSERT_NE(doc, nullptr);
+    KCamera* cam = FillScene(*doc);
+    auto* view = dynamic_cast<CPrismalView*>(main->MDIGetActive()->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    view->GetProjection().SetViewType(kViewCamera);
+    view->GetProjection().SetCamera(cam);
+    const auto isOpen = [&] {
+      const std::vector<CDocument*> open = app->GetDocManager()->GetDocuments();
+      return std::find(open.begin(), open.end(), doc) != open.end();
+    };
+    std::atomic<int> callbacks{0};
+    bool openWhileConfirming = false;
+    if (threads) {
+      boxes.holdConfirmation = true;
+    } else {
+      // The render runs inside the launch: the workspace is still open during it.
+      boxes.whileConfirming = [&] { openWhileConfirming = isOpen(); };
+    }
+    EXPECT_TRUE(view->Render(TRUE, [&] { ++callbacks; }));
+    if (threads) {
+      // The worker's confirmation is still open, and its window goes already.
+      ASSERT_TRUE(boxes.confirming.Lock(20000));
+      EXPECT_TRUE(PumpUntil([&] { return !isOpen(); }));
+      boxes.letGo.SetEvent();
+    } else {
+      EXPECT_TRUE(openWhileConfirming);
+      EXPECT_TRUE(isOpen());
+      EXPECT_EQ(callbacks.load(), 1);
+    }
+    // The render of the copy (or of the workspace, before it closed) ends as usual.
+    ASSERT_TRUE(PumpUntil([&] { return main->m_lastStats.HasStatistics() && GetRenderJobCount() == 0; }));
+    EXPECT_FALSE(isOpen());
+    EXPECT_EQ(callbacks.load(), 1);
+    EXPECT_EQ(main->m_lastStats.primaryRays, 16u * 12u);
+    ASSERT_TRUE(CloseAndExit(app, owned));
+    EXPECT_EQ(workersAtExit, 0);
+  }
+}
+
 }  // namespace
