@@ -132,6 +132,22 @@ class RenderLaunchTest : public AppTest {
     return cam;
   }
 
+  // A new workspace window of the running program with the scene; its view and camera.
+  struct Window {
+    CPrismalDoc* doc = nullptr;
+    CPrismalView* view = nullptr;
+    KCamera* camera = nullptr;
+  };
+  static Window OpenWorkspaceWindow(CKestraneApp& app, CMainFrame& main) {
+    Window w;
+    for (CDocTemplate* t : app.GetDocManager()->GetTemplates())
+      if (t->GetResourceId() == IDR_WORKSPACE) w.doc = dynamic_cast<CPrismalDoc*>(t->OpenDocumentFile(nullptr, TRUE));
+    if (!w.doc) return w;
+    w.camera = FillScene(*w.doc);
+    if (CMDIChildWnd* frame = main.MDIGetActive()) w.view = dynamic_cast<CPrismalView*>(frame->GetActiveView());
+    return w;
+  }
+
   // Asks the main frame to close; whether it is still there afterwards.
   bool CloseRefused(CKestraneApp& app) {
     CWnd* main = app.m_pMainWnd;
@@ -213,16 +229,10 @@ TEST_F(RenderLaunchTest, AltRRendersTheActiveViewOnlyWhenItIsACameraViewAndTheCo
   CMainFrame* main = MainOf(*app);
   auto owned = std::make_unique<Boxes>();
   Boxes& boxes = *owned;
-  CDocTemplate* workspaces = nullptr;
-  for (CDocTemplate* t : app->GetDocManager()->GetTemplates())
-    if (t->GetResourceId() == IDR_WORKSPACE) workspaces = t;
-  ASSERT_NE(workspaces, nullptr);
-  auto* doc = dynamic_cast<CPrismalDoc*>(workspaces->OpenDocumentFile(nullptr, TRUE));
-  ASSERT_NE(doc, nullptr);
-  KCamera* cam = FillScene(*doc);
-  CMDIChildWnd* frame = main->MDIGetActive();
-  ASSERT_NE(frame, nullptr);
-  auto* view = dynamic_cast<CPrismalView*>(frame->GetActiveView());
+  const Window window = OpenWorkspaceWindow(*app, *main);
+  CPrismalDoc* doc = window.doc;
+  CPrismalView* view = window.view;
+  KCamera* cam = window.camera;
   ASSERT_NE(view, nullptr);
   ASSERT_EQ(view->GetDocument(), doc);
 
@@ -269,15 +279,12 @@ TEST_F(RenderLaunchTest, AWorkspaceAskedToCloseGoesAtOnceWithAWorkerAndAfterTheR
     main->m_lastStats = KRenderStats();
     auto owned = std::make_unique<Boxes>();
     Boxes& boxes = *owned;
-    CDocTemplate* workspaces = nullptr;
-    for (CDocTemplate* t : app->GetDocManager()->GetTemplates())
-      if (t->GetResourceId() == IDR_WORKSPACE) workspaces = t;
-    ASSERT_NE(workspaces, nullptr);
-    auto* doc = dynamic_cast<CPrismalDoc*>(workspaces->OpenDocumentFile(nullptr, TRUE));
-    ASSERT_NE(doc, nullptr);
-    KCamera* cam = FillScene(*doc);
-    auto* view = dynamic_cast<CPrismalView*>(main->MDIGetActive()->GetActiveView());
+    const Window window = OpenWorkspaceWindow(*app, *main);
+    CPrismalDoc* doc = window.doc;
+    CPrismalView* view = window.view;
+    KCamera* cam = window.camera;
     ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetDocument(), doc);
     view->GetProjection().SetViewType(kViewCamera);
     view->GetProjection().SetCamera(cam);
     const auto isOpen = [&] {
