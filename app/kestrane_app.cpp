@@ -10,12 +10,14 @@
 #include "app/childfrm.h"
 #include "app/imagedoc.h"
 #include "app/mainfrm.h"
+#include "app/property_sheets.h"
 #include "app/prismal_view.h"
 #include "app/splash.h"
 #include "app/standin_view.h"
 #include "appearance/environment.h"
 #include "appearance/environment_view.h"
 #include "appearance/material.h"
+#include "appearance/texture_dialogs.h"
 #include "platform/core/file.h"
 #include "platform/core/message_box.h"
 #include "platform/core/object.h"
@@ -93,6 +95,7 @@ CKestraneApp::CKestraneApp() : CWinApp("Kestrane") {
 }
 
 CKestraneApp::~CKestraneApp() {
+  RemovePropertySheets();
   delete m_pClipboardFile;
   m_pClipboardFile = nullptr;
 }
@@ -169,6 +172,10 @@ BOOL CKestraneApp::InitInstance() {
   RegisterPlatformClasses();
   RegisterRenderClasses();
   SetResources(&ProgramResources());
+  // Each texture kind's properties dialog, opened by the texture's EditProperties.
+  RegisterTextureDialogs();
+  // The scene's Properties sheets.
+  InstallPropertySheets();
   const std::time_t start = m_clock();
 
   m_pSplash = new CSplashDlg;
@@ -234,6 +241,7 @@ int CKestraneApp::ExitInstance() {
   // another way) is stopped and let go, so that it ends and is joined here.
   StopRenderJobs();
   m_renderWorkers.JoinAll();
+  RemovePropertySheets();
   WriteSnapshots();
   delete m_pClipboardFile;
   m_pClipboardFile = nullptr;
