@@ -241,11 +241,11 @@ BOOL CKestraneApp::InitInstance() {
 }
 
 int CKestraneApp::ExitInstance() {
-  RemovePropertySheets();
   // The main frame closes only once no render is left; a worker still there (its frame went
   // another way) is stopped and let go, so that it ends and is joined here.
   StopRenderJobs();
   m_renderWorkers.JoinAll();
+  RemovePropertySheets();
   WriteSnapshots();
   m_clipboard.Empty();
   return CWinApp::ExitInstance();
