@@ -10,6 +10,7 @@
 #include "app/childfrm.h"
 #include "app/imagedoc.h"
 #include "app/mainfrm.h"
+#include "app/property_sheets.h"
 #include "app/splash.h"
 #include "app/standin_view.h"
 #include "app/workspace_add_commands.h"
@@ -18,6 +19,7 @@
 #include "appearance/environment.h"
 #include "appearance/environment_view.h"
 #include "appearance/material.h"
+#include "appearance/texture_dialogs.h"
 #include "platform/core/file.h"
 #include "platform/core/message_box.h"
 #include "platform/core/object.h"
@@ -95,6 +97,7 @@ CKestraneApp::CKestraneApp() : CWinApp("Kestrane") {
 }
 
 CKestraneApp::~CKestraneApp() {
+  RemovePropertySheets();
   if (&GetInternalClipboard() == &m_clipboard) SetInternalClipboard(nullptr);
 }
 
@@ -173,6 +176,10 @@ BOOL CKestraneApp::InitInstance() {
   AddWorkspaceModeCommands();
   AddWorkspaceClipboardCommands();
   AddWorkspaceAddCommands();
+  // Each texture kind's properties dialog, opened by the texture's EditProperties.
+  RegisterTextureDialogs();
+  // The scene's Properties sheets.
+  InstallPropertySheets();
   const std::time_t start = m_clock();
 
   m_pSplash = new CSplashDlg;
@@ -232,6 +239,7 @@ BOOL CKestraneApp::InitInstance() {
 }
 
 int CKestraneApp::ExitInstance() {
+  RemovePropertySheets();
   WriteSnapshots();
   m_clipboard.Empty();
   return CWinApp::ExitInstance();
