@@ -177,11 +177,11 @@ BOOL CKestraneApp::InitInstance() {
   SetResources(&ProgramResources());
   AddWorkspaceModeCommands();
   AddWorkspaceClipboardCommands();
+  AddWorkspaceAddCommands();
   // Each texture kind's properties dialog, opened by the texture's EditProperties.
   RegisterTextureDialogs();
   // The scene's Properties sheets.
   InstallPropertySheets();
-  AddWorkspaceAddCommands();
   const std::time_t start = m_clock();
 
   m_pSplash = new CSplashDlg;
