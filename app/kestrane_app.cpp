@@ -15,6 +15,7 @@
 #include "appearance/environment.h"
 #include "appearance/environment_view.h"
 #include "appearance/material.h"
+#include "appearance/material_view.h"
 #include "platform/core/file.h"
 #include "platform/core/message_box.h"
 #include "platform/core/object.h"
@@ -167,6 +168,8 @@ BOOL CKestraneApp::InitInstance() {
   RegisterPlatformClasses();
   RegisterRenderClasses();
   SetResources(&ProgramResources());
+  // The material window's Preview commands.
+  RegisterMaterialCommands();
   const std::time_t start = m_clock();
 
   m_pSplash = new CSplashDlg;
@@ -181,7 +184,7 @@ BOOL CKestraneApp::InitInstance() {
        "\nRDR\nRender Settings\nRender Files (*.rdr)\n.rdr\nRenderFileType\nRender File Type"},
       {IDR_ENVIRONMENT, RUNTIME_CLASS(CEnvironment), RUNTIME_CLASS(CEnvironmentView),
        "\nENV\nEnvironment\nEnvironment Files (*.env)\n.env\nEnvironmentFileType\nEnvironment File Type"},
-      {IDR_MATERIAL, RUNTIME_CLASS(CMaterialDoc), RUNTIME_CLASS(KStandInView),
+      {IDR_MATERIAL, RUNTIME_CLASS(CMaterialDoc), RUNTIME_CLASS(CMaterialView),
        "\nMAT\nMaterial\nMaterial Files (*.mat)\n.mat\nMaterialFileType\nMaterial File Type"},
   };
   for (const KTemplateRow& row : rows) {

@@ -21,6 +21,9 @@ extern const KBitmapResource kAppBitmaps[];
 extern const std::size_t kAppBitmapCount;
 extern const KStringResource kAppStrings[];
 extern const std::size_t kAppStringCount;
+// The material form and "Add Texture" (dialogs_material.cpp).
+extern const KDialogResource kMaterialDialogs[];
+extern const std::size_t kMaterialDialogCount;
 // The modelling views' cursors (cursors.cpp).
 extern const KCursorResource kProgramCursors[];
 extern const std::size_t kProgramCursorCount;
@@ -43,7 +46,8 @@ const KResourceSet& ProgramResources() {
   static const std::vector<KDialogResource> dialogs =
       Join<KDialogResource>({{kAppDialogs, kAppDialogCount},
                               {SettingsDialogs().data(), SettingsDialogs().size()},
-                              {kRenderDialogs, kRenderDialogCount}});
+                              {kRenderDialogs, kRenderDialogCount},
+                              {kMaterialDialogs, kMaterialDialogCount}});
   static const KResourceSet set{
       {kProgramMenus, kProgramMenuCount},
       {kProgramAccelerators, kProgramAcceleratorCount},
