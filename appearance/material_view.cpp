@@ -8,7 +8,6 @@
 #include "appearance/texture.h"
 #include "platform/core/message_box.h"
 #include "platform/ui/doccommands.h"
-#include "platform/ui/frame.h"
 #include "resources/ids.h"
 
 namespace {
@@ -168,22 +167,11 @@ void CMaterialView::DoDataExchange(CDataExchange* dx) {
 }
 
 void CMaterialView::OnFieldChanged() {
-  if (!m_loading) MarkModified();
+  if (!m_loading) MarkDocumentModified();
 }
 
 void CMaterialView::PickColor(CColorButton& swatch) {
-  CSelectColorDlg dlg(swatch.GetColor(), nullptr);
-  if (dlg.DoModal() != IDOK) return;
-  swatch.m_color = dlg.GetColor();
-  swatch.Invalidate(TRUE);
-  MarkModified();
-}
-
-void CMaterialView::MarkModified() {
-  CDocument* doc = CFormView::GetDocument();
-  if (!doc || doc->IsModified()) return;
-  doc->SetModifiedFlag(TRUE);
-  if (CFrameWnd* frame = GetParentFrame()) frame->OnUpdateFrameTitle(TRUE);
+  if (PickSwatchColor(swatch)) MarkDocumentModified();
 }
 
 void CMaterialView::ListAgain(int index, KTexture* texture) {
@@ -207,7 +195,7 @@ void CMaterialView::OnAddTexture() {
   m_textureList.SetItemDataPtr(index, texture);
   texture->EditProperties();
   ListAgain(index, texture);
-  MarkModified();
+  MarkDocumentModified();
 }
 
 void CMaterialView::OnDropTexture() {
@@ -220,7 +208,7 @@ void CMaterialView::OnDropTexture() {
   if (CMaterialDoc* doc = GetDocument())
     if (POSITION pos = doc->GetTextures().Find(texture)) doc->GetTextures().RemoveAt(pos);
   delete texture;
-  MarkModified();
+  MarkDocumentModified();
 }
 
 void CMaterialView::OnTextureProperties() {
@@ -229,7 +217,7 @@ void CMaterialView::OnTextureProperties() {
   auto* texture = static_cast<KTexture*>(m_textureList.GetItemDataPtr(index));
   texture->EditProperties();
   ListAgain(index, texture);
-  MarkModified();
+  MarkDocumentModified();
 }
 
 // ---- CAddTextureDlg ----

@@ -65,8 +65,6 @@ class CMaterialView : public CFormView {
  private:
   // "Select Color" on the swatch's colour; OK gives the swatch the colour and marks the document.
   void PickColor(CColorButton& swatch);
-  // Marks the document modified and has the frame refresh its title, once.
-  void MarkModified();
   // The list entry for the texture under its current name, selected.
   void ListAgain(int index, KTexture* texture);
   // The document's textures become the listed ones in list order (none is deleted).

@@ -19,16 +19,16 @@ constexpr KDialogItem kMaterialItems[] = {
     {0, K::Static, "&Reflect", 34, 77, 48, 8, 0},
     {IDC_MAT_FILTER, K::OwnerDrawButton, "F", 6, 96, 24, 18, WS_TABSTOP},
     {0, K::Static, "&Filter", 34, 101, 48, 8, 0},
-    {0, K::Static, "&Hardness:", 88, 24, 74, 8, 0},
-    {IDC_MAT_HARDNESS, K::Edit, "", 164, 22, 54, 12, WS_TABSTOP | ES_AUTOHSCROLL},
-    {0, K::Static, "&Index Of Refraction:", 88, 40, 74, 8, 0},
-    {IDC_MAT_INDEX_OF_REFRACTION, K::Edit, "", 164, 38, 54, 12, WS_TABSTOP | ES_AUTOHSCROLL},
+    {0, K::Static, "&Hardness:", 88, 24, 82, 8, 0},
+    {IDC_MAT_HARDNESS, K::Edit, "", 172, 22, 46, 12, WS_TABSTOP | ES_AUTOHSCROLL},
+    {0, K::Static, "&Index Of Refraction:", 88, 40, 82, 8, 0},
+    {IDC_MAT_INDEX_OF_REFRACTION, K::Edit, "", 172, 38, 46, 12, WS_TABSTOP | ES_AUTOHSCROLL},
     {IDC_MAT_PHONG, K::CheckBox, "Phon&g", 88, 55, 60, 10, WS_TABSTOP},
     {0, K::Static, "&Textures:", 88, 70, 60, 8, 0},
     {IDC_MAT_TEXTURE_LIST, K::ListBox, "", 88, 80, 130, 48, LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP},
-    {IDC_MAT_ADD_TEXTURE, K::Button, "&Add", 88, 132, 40, 14, WS_TABSTOP},
-    {IDC_MAT_DROP_TEXTURE, K::Button, "&Drop", 133, 132, 40, 14, WS_TABSTOP},
-    {IDC_MAT_TEXTURE_PROPERTIES, K::Button, "&Properties", 178, 132, 40, 14, WS_TABSTOP},
+    {IDC_MAT_ADD_TEXTURE, K::Button, "&Add", 88, 132, 42, 14, WS_TABSTOP},
+    {IDC_MAT_DROP_TEXTURE, K::Button, "&Drop", 132, 132, 42, 14, WS_TABSTOP},
+    {IDC_MAT_TEXTURE_PROPERTIES, K::Button, "&Properties", 176, 132, 42, 14, WS_TABSTOP},
 };
 
 constexpr KDialogItem kAddTextureItems[] = {
