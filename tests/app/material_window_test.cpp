@@ -1,0 +1,72 @@
+// The material window in the running program: its kind's view, and the preview keys that act only there.
+#include <QApplication>
+#include <QKeyEvent>
+#include <filesystem>
+#include <vector>
+
+#include "appearance/material_preview.h"
+#include "appearance/material_view.h"
+#include "platform/ui/doctemplate.h"
+#include "platform/ui/view.h"
+#include "platform/ui/wnd_p.h"
+#include "resources/ids.h"
+#include "tests/app/app_fixture.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+class MaterialWindowTest : public AppTest {
+ protected:
+  CDocument* New(CKestraneApp& app, UINT kind) {
+    for (CDocTemplate* t : app.GetDocManager()->GetTemplates())
+      if (t->GetResourceId() == kind) {
+        CDocument* doc = t->OpenDocumentFile(nullptr);
+        QCoreApplication::processEvents();
+        return doc;
+      }
+    return nullptr;
+  }
+  static CView* ViewOf(CDocument* doc) {
+    for (CDocumentObserver* o : doc->Observers())
+      if (auto* v = dynamic_cast<CView*>(o)) return v;
+    return nullptr;
+  }
+  static void SendKey(CView* view, int key) {
+    QWidget* to = view->Impl()->client;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+    QApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier);
+    QApplication::sendEvent(to, &release);
+  }
+};
+}  // namespace
+
+TEST_F(MaterialWindowTest, PreviewKeysRenderOnlyFromAMaterialWindow) {
+  fs::create_directories(fs::path(m_program.path()) / "OBJSTORE");
+  auto app = Start();
+  std::vector<std::string> rendered;
+  KPreviewRenderer previous = SetPreviewRenderer([&](const CString& path, std::function<void()> completion) {
+    rendered.push_back(fs::path(path.c_str()).filename().string());
+    completion();
+  });
+
+  CDocument* material = New(*app, IDR_MATERIAL);
+  ASSERT_NE(material, nullptr);
+  CView* view = ViewOf(material);
+  ASSERT_NE(dynamic_cast<CMaterialView*>(view), nullptr) << "the material kind shows its form";
+  for (int key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3}) SendKey(view, key);
+  EXPECT_EQ(rendered, (std::vector<std::string>{"PREVSPH.WSP", "PREVBOX.WSP", "PREVCPX.WSP"}));
+  EXPECT_FALSE(fs::exists(fs::path(m_program.path()) / "OBJSTORE" / "PREVIEW.MAT"));
+
+  rendered.clear();
+  for (UINT kind : {UINT(IDR_ENVIRONMENT), UINT(IDR_RENDER)}) {
+    CDocument* other = New(*app, kind);
+    ASSERT_NE(other, nullptr);
+    for (int key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3}) SendKey(ViewOf(other), key);
+  }
+  EXPECT_TRUE(rendered.empty());
+
+  SetPreviewRenderer(std::move(previous));
+  app->GetDocManager()->CloseAllDocuments();
+  Close(app);
+}
