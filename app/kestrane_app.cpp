@@ -16,6 +16,7 @@
 #include "appearance/environment.h"
 #include "appearance/environment_view.h"
 #include "appearance/material.h"
+#include "appearance/material_preview.h"
 #include "appearance/material_view.h"
 #include "platform/core/file.h"
 #include "platform/core/message_box.h"
@@ -73,6 +74,25 @@ bool IsOneOf(const CString& ext, std::initializer_list<const char*> list) {
   for (const char* e : list)
     if (ext == e) return true;
   return false;
+}
+
+// The material preview's workspace: opened through the workspace template as a document and window of
+// its own (never the copy the user may have open with changes, which the render's close would take),
+// then its first view renders it and closes it; only a camera view renders.
+void RenderPreviewWorkspace(const CString& path, std::function<void()> completion) {
+  CWinApp* app = AfxGetApp();
+  if (!app) return;
+  for (CDocTemplate* tmpl : app->GetDocManager()->GetTemplates()) {
+    if (tmpl->GetResourceId() != IDR_WORKSPACE) continue;
+    CDocument* doc = tmpl->OpenDocumentFile(path, TRUE);
+    if (!doc) return;
+    for (CDocumentObserver* observer : doc->Observers())
+      if (auto* view = dynamic_cast<CView*>(observer)) {
+        if (auto* modelling = dynamic_cast<CPrismalView*>(view)) modelling->Render(TRUE, std::move(completion));
+        return;
+      }
+    return;
+  }
 }
 
 bool Minimizes(int showCommand) {
@@ -169,8 +189,9 @@ BOOL CKestraneApp::InitInstance() {
   RegisterPlatformClasses();
   RegisterRenderClasses();
   SetResources(&ProgramResources());
-  // The material window's Preview commands.
+  // The material window's Preview commands and the window its previews render in.
   RegisterMaterialCommands();
+  SetPreviewRenderer(RenderPreviewWorkspace);
   const std::time_t start = m_clock();
 
   m_pSplash = new CSplashDlg;

@@ -1,19 +1,35 @@
 // The material window in the running program: its kind's view, and the preview keys that act only there.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
 #include "appearance/material_preview.h"
 #include "appearance/material_view.h"
+#include "platform/core/messages.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/view.h"
 #include "platform/ui/wnd_p.h"
 #include "resources/ids.h"
+#include "scene/workspace.h"
 #include "tests/app/app_fixture.h"
 
 namespace {
 namespace fs = std::filesystem;
+
+// Qt and the posted messages until the condition holds (a worker's render ends through them).
+bool PumpUntil(const std::function<bool()>& condition, int milliseconds = 20000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > milliseconds) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    PumpMessages();
+  }
+  return true;
+}
 
 class MaterialWindowTest : public AppTest {
  protected:
@@ -30,6 +46,19 @@ class MaterialWindowTest : public AppTest {
     for (CDocumentObserver* o : doc->Observers())
       if (auto* v = dynamic_cast<CView*>(o)) return v;
     return nullptr;
+  }
+  // OBJSTORE as the build writes it, with the preview workspaces and backgrounds.
+  fs::path MakeObjectStore() {
+    const fs::path store = fs::path(m_program.path()) / "OBJSTORE";
+    const std::string command = std::string(KESTRANE_MAKE_OBJSTORE) + " '" + store.string() + "' > /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return store;
+  }
+  static std::vector<CPrismalDoc*> Workspaces(CKestraneApp& app) {
+    std::vector<CPrismalDoc*> out;
+    for (CDocument* doc : app.GetDocManager()->GetDocuments())
+      if (auto* w = dynamic_cast<CPrismalDoc*>(doc)) out.push_back(w);
+    return out;
   }
   static void SendKey(CView* view, int key) {
     QWidget* to = view->Impl()->client;
@@ -67,6 +96,32 @@ TEST_F(MaterialWindowTest, PreviewKeysRenderOnlyFromAMaterialWindow) {
   EXPECT_TRUE(rendered.empty());
 
   SetPreviewRenderer(std::move(previous));
+  app->GetDocManager()->CloseAllDocuments();
+  Close(app);
+}
+
+TEST_F(MaterialWindowTest, PreviewRendersAWorkspaceOfItsOwnAndLeavesTheUsersCopyAlone) {
+  const fs::path store = MakeObjectStore();
+  auto app = Start();
+  // The user has the sphere preview's workspace open, with changes.
+  CDocument* users = app->OpenDocumentFile((store / "PREVSPH.WSP").c_str());
+  ASSERT_NE(dynamic_cast<CPrismalDoc*>(users), nullptr);
+  users->SetModifiedFlag(TRUE);
+
+  CDocument* material = New(*app, IDR_MATERIAL);
+  ASSERT_NE(material, nullptr);
+  EXPECT_TRUE(MainOf(*app)->ExecuteCommand(ID_PREVIEW_SPHERE));
+  PumpUntil([&] { return !fs::exists(store / "PREVIEW.MAT"); });
+  EXPECT_FALSE(fs::exists(store / "PREVIEW.MAT"));
+  EXPECT_FALSE(fs::exists(store / "PREV.ENV"));
+  const std::vector<CPrismalDoc*> open = Workspaces(*app);
+  ASSERT_FALSE(open.empty());
+  EXPECT_EQ(open.front(), users);
+  EXPECT_TRUE(users->IsModified());
+  for (CPrismalDoc* other : open)
+    if (other != users) EXPECT_FALSE(other->IsModified());
+
+  users->SetModifiedFlag(FALSE);
   app->GetDocManager()->CloseAllDocuments();
   Close(app);
 }
