@@ -25,6 +25,7 @@
 #include "platform/core/program_folder.h"
 #include "platform/ui/filedialog.h"
 #include "render/registration.h"
+#include "render/render_launcher.h"
 #include "render/render_doc.h"
 #include "render/render_view.h"
 #include "resources/ids.h"
@@ -253,6 +254,10 @@ BOOL CKestraneApp::InitInstance() {
 }
 
 int CKestraneApp::ExitInstance() {
+  // The main frame closes only once no render is left; a worker still there (its frame went
+  // another way) is stopped and let go, so that it ends and is joined here.
+  StopRenderJobs();
+  m_renderWorkers.JoinAll();
   WriteSnapshots();
   delete m_pClipboardFile;
   m_pClipboardFile = nullptr;

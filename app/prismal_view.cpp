@@ -1,6 +1,7 @@
 // The modelling view: its record, painting, update hints, scrolling and sizing.
 #include "app/prismal_view.h"
 
+#include "resources/ids.h"
 #include "scene/workspace.h"
 
 IMPLEMENT_DYNCREATE(CPrismalView, CView)
@@ -8,6 +9,8 @@ IMPLEMENT_DYNCREATE(CPrismalView, CView)
 BEGIN_MESSAGE_MAP(CPrismalView, CView)
   ON_WM_CREATE()
   ON_WM_DESTROY()
+  ON_COMMAND(ID_VIEW_RENDER, OnViewRender)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_RENDER, OnUpdateViewRender)
 END_MESSAGE_MAP()
 
 namespace {

@@ -171,6 +171,15 @@ class CPrismalDoc : public CDocument {
   KDrawable* m_pendingElement = nullptr;  // the polygon add mode is building
   BOOL m_closing = FALSE;
 
+  // ---- Clipboard, clones and join (scene/workspace_clones.cpp, workspace_clipboard.cpp,
+  // workspace_join.cpp) ----
+  // Every root that has clones refreshes them, without drawing. TRUE when some root had clones.
+  BOOL UpdateClones();
+  // The clones of the master (only the one given, when it is one of them) take its current
+  // geometry, in list order; with redraw each is erased before and drawn after (hints 3 and 1).
+  // Nothing happens when the master has no clones.
+  void UpdateClones(KRoot* master, KRoot* clone, BOOL redraw);
+
  private:
   // A new record, with its frame when there are windows.
   KViewRecord& CreateView();

@@ -83,3 +83,14 @@ void LayerKillAllTimers(CWnd* wnd);
 
 // The key filter reports lock keys (0 caps, 1 num, 2 scroll) to the status bar's indicators.
 void NoteLockKey(int index);
+
+// While one lives, Qt events that the layer processes itself (a dialog waiting for its
+// activation) run no posted messages: those wait until the last hold ends, so a handler that
+// makes a window never sees later messages run before it returns.
+class KMessagePumpHold {
+ public:
+  KMessagePumpHold();
+  ~KMessagePumpHold();
+  KMessagePumpHold(const KMessagePumpHold&) = delete;
+  KMessagePumpHold& operator=(const KMessagePumpHold&) = delete;
+};
