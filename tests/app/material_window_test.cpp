@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <vector>
 
+#include "appearance/dibimage.h"
 #include "appearance/material_preview.h"
 #include "appearance/material_view.h"
+#include "platform/core/message_box.h"
 #include "platform/core/messages.h"
+#include "platform/imaging/imaging.h"
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/view.h"
 #include "platform/ui/wnd_p.h"
@@ -103,6 +106,7 @@ TEST_F(MaterialWindowTest, PreviewKeysRenderOnlyFromAMaterialWindow) {
 TEST_F(MaterialWindowTest, PreviewRendersAWorkspaceOfItsOwnAndLeavesTheUsersCopyAlone) {
   const fs::path store = MakeObjectStore();
   auto app = Start();
+  ScopedMessageBoxAnswerer messages(IDOK);
   // The user has the sphere preview's workspace open, with changes.
   CDocument* users = app->OpenDocumentFile((store / "PREVSPH.WSP").c_str());
   ASSERT_NE(dynamic_cast<CPrismalDoc*>(users), nullptr);
@@ -111,17 +115,82 @@ TEST_F(MaterialWindowTest, PreviewRendersAWorkspaceOfItsOwnAndLeavesTheUsersCopy
   CDocument* material = New(*app, IDR_MATERIAL);
   ASSERT_NE(material, nullptr);
   EXPECT_TRUE(MainOf(*app)->ExecuteCommand(ID_PREVIEW_SPHERE));
-  PumpUntil([&] { return !fs::exists(store / "PREVIEW.MAT"); });
-  EXPECT_FALSE(fs::exists(store / "PREVIEW.MAT"));
+  EXPECT_EQ(Workspaces(*app).size(), 2u) << "the preview opened a copy of its own";
+  ASSERT_TRUE(PumpUntil([&] { return !fs::exists(store / "PREVIEW.MAT") && Workspaces(*app).size() == 1; }));
+  EXPECT_TRUE(fs::exists(store / "RENDERED" / "PREVSPH.JPG"));
   EXPECT_FALSE(fs::exists(store / "PREV.ENV"));
-  const std::vector<CPrismalDoc*> open = Workspaces(*app);
-  ASSERT_FALSE(open.empty());
-  EXPECT_EQ(open.front(), users);
+  EXPECT_EQ(Workspaces(*app).front(), users) << "the user's copy stays open";
   EXPECT_TRUE(users->IsModified());
-  for (CPrismalDoc* other : open)
-    if (other != users) EXPECT_FALSE(other->IsModified());
 
   users->SetModifiedFlag(FALSE);
+  app->GetDocManager()->CloseAllDocuments();
+  Close(app);
+}
+
+namespace {
+// A pixel of a written picture: red, green, blue (row 0 at the top).
+struct TPixel {
+  int r, g, b;
+};
+TPixel PixelOf(const KDibImage& image, int x, int y) {
+  const int stride = (int(image.GetWidth()) * 3 + 3) & ~3;
+  const BYTE* p = image.GetBits() + std::ptrdiff_t(image.GetHeight() - 1 - y) * stride + x * 3;
+  return {p[2], p[1], p[0]};
+}
+}  // namespace
+
+TEST_F(MaterialWindowTest, PreviewsShowTheMaterialOnEachSceneAndBackgroundAndTheirFilesGo) {
+  InitializeImaging();
+  const fs::path store = MakeObjectStore();
+  auto app = Start();
+  // The render's question before it starts is answered OK.
+  ScopedMessageBoxAnswerer messages(IDOK);
+  auto* material = dynamic_cast<CMaterialDoc*>(New(*app, IDR_MATERIAL));
+  ASSERT_NE(material, nullptr);
+  // Red, shown by the window (the preview renders what the window shows).
+  material->m_color = KColor(230, 20, 20);
+  auto* view = dynamic_cast<CMaterialView*>(ViewOf(material));
+  ASSERT_NE(view, nullptr);
+  view->LoadFromDocument();
+
+  const struct {
+    UINT command;
+    const char* picture;
+  } scenes[] = {{ID_PREVIEW_SPHERE, "PREVSPH.JPG"}, {ID_PREVIEW_BOX, "PREVBOX.JPG"}, {ID_PREVIEW_COMPLEX, "PREVCPX.JPG"}};
+  const UINT backgrounds[] = {ID_PREVIEW_BACKGROUND_BLACK, ID_PREVIEW_BACKGROUND_WHITE, ID_PREVIEW_BACKGROUND_GRADIENT};
+  for (const auto& scene : scenes)
+    for (UINT background : backgrounds) {
+      SCOPED_TRACE(std::string(scene.picture) + " on " + std::to_string(background));
+      const fs::path picture = store / "RENDERED" / scene.picture;
+      fs::remove(picture);
+      // The material window in front again (the last render's picture opened in front of it).
+      dynamic_cast<CMDIChildWnd*>(CDocManager::GetDocumentFrames(material).front())->MDIActivate();
+      QCoreApplication::processEvents();
+      CMDIFrameWnd* main = MainOf(*app);
+      EXPECT_TRUE(main->ExecuteCommand(background));
+      EXPECT_TRUE(main->ExecuteCommand(scene.command));
+      ASSERT_TRUE(PumpUntil([&] {
+        return fs::exists(picture) && !fs::exists(store / "PREVIEW.MAT") && Workspaces(*app).empty();
+      })) << "the render ends, its files go and its window closes: " << fs::exists(picture) << fs::exists(store / "PREVIEW.MAT") << Workspaces(*app).size()
+         << (messages.Texts().empty() ? CString() : messages.Texts().front()).c_str();
+      EXPECT_FALSE(fs::exists(store / "PREV.ENV"));
+      KDibImage image;
+      ASSERT_TRUE(image.Load(picture.c_str()));
+      ASSERT_TRUE(image.ExpandToTrueColor());
+      const TPixel centre = PixelOf(image, int(image.GetWidth()) / 2, int(image.GetHeight()) / 2);
+      EXPECT_GT(centre.r, centre.g + 40) << "the material's red in the middle";
+      EXPECT_GT(centre.r, centre.b + 40);
+      if (scene.command == ID_PREVIEW_COMPLEX) continue;  // its floor fills the corners
+      const TPixel corner = PixelOf(image, 1, 1);
+      if (background == ID_PREVIEW_BACKGROUND_BLACK) {
+        EXPECT_LT(corner.r + corner.g + corner.b, 60);
+      } else if (background == ID_PREVIEW_BACKGROUND_WHITE) {
+        EXPECT_GT(corner.r + corner.g + corner.b, 3 * 225);
+      } else {
+        EXPECT_GT(corner.b, corner.r) << "the sky's blue pole";
+      }
+    }
+  EXPECT_FALSE(material->IsModified()) << "previews and backgrounds change nothing of the material";
   app->GetDocManager()->CloseAllDocuments();
   Close(app);
 }
