@@ -21,6 +21,8 @@
 #include "appearance/environment_view.h"
 #include "appearance/material.h"
 #include "appearance/texture_dialogs.h"
+#include "appearance/material_preview.h"
+#include "appearance/material_view.h"
 #include "platform/core/file.h"
 #include "platform/core/message_box.h"
 #include "platform/core/object.h"
@@ -78,6 +80,25 @@ bool IsOneOf(const CString& ext, std::initializer_list<const char*> list) {
   for (const char* e : list)
     if (ext == e) return true;
   return false;
+}
+
+// The material preview's workspace: opened through the workspace template as a document and window of
+// its own (never the copy the user may have open with changes, which the render's close would take),
+// then its first view renders it and closes it; only a camera view renders.
+void RenderPreviewWorkspace(const CString& path, std::function<void()> completion) {
+  CWinApp* app = AfxGetApp();
+  if (!app) return;
+  for (CDocTemplate* tmpl : app->GetDocManager()->GetTemplates()) {
+    if (tmpl->GetResourceId() != IDR_WORKSPACE) continue;
+    CDocument* doc = tmpl->OpenDocumentFile(path, TRUE);
+    if (!doc) return;
+    for (CDocumentObserver* observer : doc->Observers())
+      if (auto* view = dynamic_cast<CView*>(observer)) {
+        if (auto* modelling = dynamic_cast<CPrismalView*>(view)) modelling->Render(TRUE, std::move(completion));
+        return;
+      }
+    return;
+  }
 }
 
 bool Minimizes(int showCommand) {
@@ -182,6 +203,9 @@ BOOL CKestraneApp::InitInstance() {
   RegisterTextureDialogs();
   // The scene's Properties sheets.
   InstallPropertySheets();
+  // The material window's Preview commands and the window its previews render in.
+  RegisterMaterialCommands();
+  SetPreviewRenderer(RenderPreviewWorkspace);
   const std::time_t start = m_clock();
 
   m_pSplash = new CSplashDlg;
@@ -196,7 +220,7 @@ BOOL CKestraneApp::InitInstance() {
        "\nRDR\nRender Settings\nRender Files (*.rdr)\n.rdr\nRenderFileType\nRender File Type"},
       {IDR_ENVIRONMENT, RUNTIME_CLASS(CEnvironment), RUNTIME_CLASS(CEnvironmentView),
        "\nENV\nEnvironment\nEnvironment Files (*.env)\n.env\nEnvironmentFileType\nEnvironment File Type"},
-      {IDR_MATERIAL, RUNTIME_CLASS(CMaterialDoc), RUNTIME_CLASS(KStandInView),
+      {IDR_MATERIAL, RUNTIME_CLASS(CMaterialDoc), RUNTIME_CLASS(CMaterialView),
        "\nMAT\nMaterial\nMaterial Files (*.mat)\n.mat\nMaterialFileType\nMaterial File Type"},
   };
   for (const KTemplateRow& row : rows) {
