@@ -6,3 +6,7 @@
 
 extern const KDialogResource kRenderDialogs[];
 extern const std::size_t kRenderDialogCount;
+
+// The definition dialogs of the modelling commands (dialogs_modelling.cpp).
+extern const KDialogResource kModellingDialogs[];
+extern const std::size_t kModellingDialogCount;

@@ -43,7 +43,8 @@ const KResourceSet& ProgramResources() {
   static const std::vector<KDialogResource> dialogs =
       Join<KDialogResource>({{kAppDialogs, kAppDialogCount},
                               {SettingsDialogs().data(), SettingsDialogs().size()},
-                              {kRenderDialogs, kRenderDialogCount}});
+                              {kRenderDialogs, kRenderDialogCount},
+                              {kModellingDialogs, kModellingDialogCount}});
   static const KResourceSet set{
       {kProgramMenus, kProgramMenuCount},
       {kProgramAccelerators, kProgramAcceleratorCount},
