@@ -10,6 +10,7 @@
 #include "app/childfrm.h"
 #include "app/imagedoc.h"
 #include "app/mainfrm.h"
+#include "app/prismal_view.h"
 #include "app/splash.h"
 #include "app/standin_view.h"
 #include "appearance/environment.h"
@@ -175,7 +176,7 @@ BOOL CKestraneApp::InitInstance() {
   ReadSnapshots();
 
   const KTemplateRow rows[] = {
-      {IDR_WORKSPACE, RUNTIME_CLASS(CPrismalDoc), RUNTIME_CLASS(KStandInView),
+      {IDR_WORKSPACE, RUNTIME_CLASS(CPrismalDoc), RUNTIME_CLASS(CPrismalView),
        "\nWSP\nWorkspace\nWorkspace Files (*.wsp)\n.wsp\nWorkspaceFileType\nWorkspace File Type"},
       {IDR_RENDER, RUNTIME_CLASS(CRenderDoc), RUNTIME_CLASS(CRenderView),
        "\nRDR\nRender Settings\nRender Files (*.rdr)\n.rdr\nRenderFileType\nRender File Type"},
