@@ -12,6 +12,7 @@
 #include "app/mainfrm.h"
 #include "app/prismal_view.h"
 #include "app/splash.h"
+#include "app/workspace_windows.h"
 #include "app/standin_view.h"
 #include "appearance/environment.h"
 #include "appearance/environment_view.h"
@@ -186,7 +187,9 @@ BOOL CKestraneApp::InitInstance() {
        "\nMAT\nMaterial\nMaterial Files (*.mat)\n.mat\nMaterialFileType\nMaterial File Type"},
   };
   for (const KTemplateRow& row : rows) {
-    auto* tmpl = new CMultiDocTemplate(row.id, row.doc, RUNTIME_CLASS(KMDIChildWnd), row.view);
+    // A workspace's read may make several frames: its own template drops them all when it fails.
+    auto* tmpl = row.id == IDR_WORKSPACE ? new KWorkspaceTemplate(row.id, row.doc, RUNTIME_CLASS(KMDIChildWnd), row.view)
+                                         : new CMultiDocTemplate(row.id, row.doc, RUNTIME_CLASS(KMDIChildWnd), row.view);
     tmpl->SetDocString(row.docString);
     AddDocTemplate(tmpl);
   }
