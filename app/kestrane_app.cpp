@@ -14,6 +14,7 @@
 #include "app/splash.h"
 #include "app/workspace_windows.h"
 #include "app/standin_view.h"
+#include "app/workspace_mode_commands.h"
 #include "appearance/environment.h"
 #include "appearance/environment_view.h"
 #include "appearance/material.h"
@@ -169,6 +170,7 @@ BOOL CKestraneApp::InitInstance() {
   RegisterPlatformClasses();
   RegisterRenderClasses();
   SetResources(&ProgramResources());
+  AddWorkspaceModeCommands();
   const std::time_t start = m_clock();
 
   m_pSplash = new CSplashDlg;
