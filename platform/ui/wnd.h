@@ -135,6 +135,7 @@ class CWnd : public CCmdTarget {
   void OnHScroll(UINT code, UINT pos, CScrollBar* bar) {}
   void OnVScroll(UINT code, UINT pos, CScrollBar* bar) {}
   BOOL OnSetCursor();
+  void OnCaptureChanged() {}
   void OnPaletteChanged() {}
   BOOL OnQueryNewPalette() { return FALSE; }
 
