@@ -11,6 +11,7 @@
 #include "app/imagedoc.h"
 #include "app/mainfrm.h"
 #include "app/prismal_view.h"
+#include "app/property_sheets.h"
 #include "app/splash.h"
 #include "app/workspace_windows.h"
 #include "app/standin_view.h"
@@ -18,6 +19,7 @@
 #include "appearance/environment.h"
 #include "appearance/environment_view.h"
 #include "appearance/material.h"
+#include "appearance/texture_dialogs.h"
 #include "platform/core/file.h"
 #include "platform/core/message_box.h"
 #include "platform/core/object.h"
@@ -94,6 +96,7 @@ CKestraneApp::CKestraneApp() : CWinApp("Kestrane") {
 }
 
 CKestraneApp::~CKestraneApp() {
+  RemovePropertySheets();
   delete m_pClipboardFile;
   m_pClipboardFile = nullptr;
 }
@@ -171,6 +174,10 @@ BOOL CKestraneApp::InitInstance() {
   RegisterRenderClasses();
   SetResources(&ProgramResources());
   AddWorkspaceModeCommands();
+  // Each texture kind's properties dialog, opened by the texture's EditProperties.
+  RegisterTextureDialogs();
+  // The scene's Properties sheets.
+  InstallPropertySheets();
   const std::time_t start = m_clock();
 
   m_pSplash = new CSplashDlg;
@@ -234,6 +241,7 @@ BOOL CKestraneApp::InitInstance() {
 }
 
 int CKestraneApp::ExitInstance() {
+  RemovePropertySheets();
   WriteSnapshots();
   delete m_pClipboardFile;
   m_pClipboardFile = nullptr;
