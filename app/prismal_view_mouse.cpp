@@ -1,6 +1,7 @@
 // The modelling view's mouse editing: the capture around a left-button drag, the rubber band,
 // auto-scrolling, the right button's context menus, add mode's menu and commands, the cursor
 // and the object list bar on focus. The editing itself is scene/workspace_drag.cpp's.
+#include <algorithm>
 #include <cmath>
 
 #include "app/kestrane_app.h"
@@ -194,9 +195,23 @@ void CPrismalView::DrawRubberBand(int left, int top, int right, int bottom) {
   CPen pen(PS_DOT, 1, RGB(0, 0, 0));
   CPen* oldPen = dc.SelectObject(&pen);
   const int oldRop = dc.SetROP2(R2_NOT);
+  // The gaps between the dots stay as they are (an opaque background would invert them too).
+  const int oldBk = dc.SetBkMode(TRANSPARENT);
   CBrush* oldBrush = dc.GetCurrentBrush();
   dc.SelectStockObject(NULL_BRUSH);
-  dc.Rectangle(left, top, right, bottom);
+  const int l = std::min(left, right), r = std::max(left, right), t = std::min(top, bottom), b = std::max(top, bottom);
+  if (r - l > 1 && b - t > 1) {
+    // The rectangle's outline (right and bottom edges left out) as one closed path, so that
+    // the dots run round it and each pixel is inverted once.
+    dc.MoveTo(l, t);
+    dc.LineTo(r - 1, t);
+    dc.LineTo(r - 1, b - 1);
+    dc.LineTo(l, b - 1);
+    dc.LineTo(l, t);
+  } else {
+    dc.Rectangle(l, t, r, b);
+  }
+  dc.SetBkMode(oldBk);
   dc.SetROP2(oldRop);
   dc.SelectObject(oldPen);
   dc.SelectObject(oldBrush);
