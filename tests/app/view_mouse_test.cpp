@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/timer.h"
 #include "platform/ui/ui_ids.h"
 #include "resources/ids.h"
 #include "scene/camera.h"
@@ -257,6 +259,33 @@ TEST_F(ViewMouseTest, AMessageBoxDuringADragEndsItWithoutSelecting) {
   EXPECT_EQ(Pixels(view), clean);  // the band went
   view->SendMessage(WM_LBUTTONUP, 0, At(90, 90));
   EXPECT_FALSE(form->IsSelected());
+}
+
+TEST_F(ViewMouseTest, ABandDraggedOutOfTheViewScrollsItEveryThirdOfASecond) {
+  CPrismalView* view = ViewOfType(kViewTop);
+  ASSERT_NE(view, nullptr);
+  m_doc->m_editMode = kModeSelect;
+  ScopedManualClock clock;
+  const RECT client = view->GetProjection().GetClientRect();
+  const double w = view->GetProjection().GetViewWidth();
+  const double x0 = view->GetProjection().GetCenterX();
+  view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(40, 40));
+  view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(client.right + 20, 60));
+  EXPECT_TRUE(view->GetDragState().m_timerRunning);
+  clock.Advance(333);
+  EXPECT_DOUBLE_EQ(view->GetProjection().GetCenterX(), std::trunc(x0) + std::trunc(0.25 * w));
+  clock.Advance(333);
+  EXPECT_DOUBLE_EQ(view->GetProjection().GetCenterX(), std::trunc(x0) + 2 * std::trunc(0.25 * w));
+  // Back inside, the scrolling stops; the release removes the band from the scrolled picture.
+  view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(60, 60));
+  EXPECT_FALSE(view->GetDragState().m_timerRunning);
+  clock.Advance(1000);
+  EXPECT_DOUBLE_EQ(view->GetProjection().GetCenterX(), std::trunc(x0) + 2 * std::trunc(0.25 * w));
+  view->SendMessage(WM_LBUTTONUP, 0, At(60, 60));
+  const std::vector<DWORD> released = Pixels(view);
+  view->Invalidate(TRUE);
+  view->PaintNow();
+  EXPECT_EQ(Pixels(view), released);
 }
 
 TEST_F(ViewMouseTest, TheCursorFollowsTheModeAndTheRestriction) {
