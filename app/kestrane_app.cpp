@@ -11,7 +11,9 @@
 #include "app/imagedoc.h"
 #include "app/mainfrm.h"
 #include "app/property_sheets.h"
+#include "app/prismal_view.h"
 #include "app/splash.h"
+#include "app/workspace_windows.h"
 #include "app/standin_view.h"
 #include "appearance/environment.h"
 #include "appearance/environment_view.h"
@@ -182,7 +184,7 @@ BOOL CKestraneApp::InitInstance() {
   ReadSnapshots();
 
   const KTemplateRow rows[] = {
-      {IDR_WORKSPACE, RUNTIME_CLASS(CPrismalDoc), RUNTIME_CLASS(KStandInView),
+      {IDR_WORKSPACE, RUNTIME_CLASS(CPrismalDoc), RUNTIME_CLASS(CPrismalView),
        "\nWSP\nWorkspace\nWorkspace Files (*.wsp)\n.wsp\nWorkspaceFileType\nWorkspace File Type"},
       {IDR_RENDER, RUNTIME_CLASS(CRenderDoc), RUNTIME_CLASS(CRenderView),
        "\nRDR\nRender Settings\nRender Files (*.rdr)\n.rdr\nRenderFileType\nRender File Type"},
@@ -192,7 +194,9 @@ BOOL CKestraneApp::InitInstance() {
        "\nMAT\nMaterial\nMaterial Files (*.mat)\n.mat\nMaterialFileType\nMaterial File Type"},
   };
   for (const KTemplateRow& row : rows) {
-    auto* tmpl = new CMultiDocTemplate(row.id, row.doc, RUNTIME_CLASS(KMDIChildWnd), row.view);
+    // A workspace's read may make several frames: its own template drops them all when it fails.
+    auto* tmpl = row.id == IDR_WORKSPACE ? new KWorkspaceTemplate(row.id, row.doc, RUNTIME_CLASS(KMDIChildWnd), row.view)
+                                         : new CMultiDocTemplate(row.id, row.doc, RUNTIME_CLASS(KMDIChildWnd), row.view);
     tmpl->SetDocString(row.docString);
     AddDocTemplate(tmpl);
   }

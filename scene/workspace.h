@@ -2,6 +2,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/document.h"
@@ -101,6 +102,9 @@ class KWorkspaceWindows {
 class CPrismalDoc : public CDocument {
   DECLARE_DYNCREATE(CPrismalDoc)
  public:
+  // The most views a workspace file may name: more could not be shown as windows of any use.
+  static constexpr int kMaxViews = 64;
+
   // The defaults of every field; edit mode 2 (add). No views.
   CPrismalDoc();
   CPrismalDoc(const CPrismalDoc&) = delete;
@@ -112,8 +116,9 @@ class CPrismalDoc : public CDocument {
   BOOL OnNewDocument() override;
   // The workspace file: WORD 1, name, description, WORD view count, the view records in
   // view-list order, the object list, the render link, the environment link. A version other
-  // than 1 reads nothing more (the workspace stays empty). A failed read frees whatever it
-  // read before the failure passes on.
+  // than 1 reads nothing more (the workspace stays empty). More than kMaxViews views is a bad
+  // file, refused before any view is made. A failed read frees whatever it read before the
+  // failure passes on.
   void Serialize(CArchive& ar) override;
   // Detaches the object bar, sets the closing flag and closes every window; the records go
   // with their views. Then the document's own closing.
@@ -141,6 +146,11 @@ class CPrismalDoc : public CDocument {
   // The window layer (null: none). Not owned.
   void SetWindows(KWorkspaceWindows* windows) { m_windows = windows; }
   KWorkspaceWindows* GetWindows() const { return m_windows; }
+  // The window layer, owned by the document from now on (it goes with the document).
+  void AdoptWindows(std::unique_ptr<KWorkspaceWindows> windows) {
+    m_ownedWindows = std::move(windows);
+    m_windows = m_ownedWindows.get();
+  }
   int GetViewCount() const { return int(m_views.size()); }
   KViewRecord& GetViewRecord(int index) { return *m_views.at(std::size_t(index)); }
   // Appends the record of a new view (Window > New, the frame the framework makes first).
@@ -191,6 +201,7 @@ class CPrismalDoc : public CDocument {
 
   std::vector<std::unique_ptr<KViewRecord>> m_views;
   KWorkspaceWindows* m_windows = nullptr;
+  std::unique_ptr<KWorkspaceWindows> m_ownedWindows;
 };
 
 // Test seam: called by CloneForRender before it copies each root, with the root's index in the

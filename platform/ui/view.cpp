@@ -120,6 +120,7 @@ void CView::PaintNow() {
 void CView::OnPaint() {
   if (m_impl->erase) m_impl->buffer.fill(0xFFFFFFFFu);
   CPaintDC dc(this);
+  OnPrepareDC(&dc);
   OnDraw(&dc);
 }
 

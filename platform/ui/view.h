@@ -17,6 +17,9 @@ class CView : public CWnd, public CDocumentObserver {
   CDocument* GetDocument() const { return m_pDocument; }
   // Draws the whole view (from a paint, into the back buffer).
   virtual void OnDraw(CDC* dc) = 0;
+  // Prepares a device context of the view before drawing on it (a paint's, or a client one the
+  // view makes itself); nothing by default.
+  virtual void OnPrepareDC(CDC* dc, void* printInfo = nullptr) {}
   // First update after the view is made and its document loaded: by default OnUpdate(null, 0, null).
   virtual void OnInitialUpdate();
   // A document change: by default the whole view is repainted.

@@ -1,0 +1,105 @@
+// CPrismalView: the modelling view of a workspace (one per document frame): its view record,
+// painting (grid, axis corner, objects, selection markers), update hints, scrolling and sizing.
+#pragma once
+#include <functional>
+
+#include "app/childfrm.h"
+#include "platform/ui/view.h"
+#include "scene/view_record.h"
+
+class CPrismalDoc;
+class KCamera;
+class KRoot;
+
+class CPrismalView : public CView, public KFrameCaptionSource {
+  DECLARE_DYNCREATE(CPrismalView)
+  DECLARE_MESSAGE_MAP()
+ public:
+  // The scroll codes of the auto-scroll timer: a quarter of the view width back and forward.
+  static constexpr UINT kScrollQuarterBack = 1000;
+  static constexpr UINT kScrollQuarterForward = 1001;
+
+  CPrismalView();
+  ~CPrismalView() override;
+
+  CPrismalDoc* GetDocument() const;
+  // The view's record in its document (projection, grid, name, placement). A view made by the
+  // framework adds a record of its own to the document; one made for a record works on it.
+  KViewRecord& GetRecord() { return *m_record; }
+  const KViewRecord& GetRecord() const { return *m_record; }
+  KViewTran& GetProjection() { return m_record->GetProjection(); }
+
+  // The view made next in this thread works on the record instead of adding one (the window
+  // layer sets it around making a frame for a record of the document).
+  static void SetRecordForNextView(KViewRecord* record);
+
+  // Drawing.
+  void OnDraw(CDC* dc) override;
+  // Background mode TRANSPARENT: text is drawn without a box behind it.
+  void OnPrepareDC(CDC* dc, void* printInfo = nullptr) override;
+  void OnInitialUpdate() override;
+  void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+  void DrawGrid(CDC* dc);
+
+  // The setters the document calls.
+  void SetCenter(double x, double y);
+  void SetViewWidth(double width);
+  void SetViewType(BYTE type);
+  void SetCamera(KCamera* camera);
+  // The client rectangle into the projection, both scroll bars over [-W/2, W/2] at the centre,
+  // and the frame's caption.
+  void UpdateScrollBars();
+  // The record's reset (the centre stays), then the scroll bars.
+  void ResetView();
+  // The frame is restored and moved into its quarter of the MDI client.
+  virtual void TileIntoQuadrant();
+
+  // The frame's placement into the record (normal rectangle scaled to the MDI client), and
+  // the record's onto the frame (then the scroll bars).
+  void SavePlacement();
+  void ApplyPlacement();
+
+  // Whether the view draws nothing of the workspace: a camera view without a camera of it.
+  BOOL ShowsNoCamera() const;
+
+  BOOL GetFastRedraw() const { return m_fastRedraw; }
+  void SetFastRedraw(BOOL fast) { m_fastRedraw = fast; }
+  BYTE GetGridSnap() const { return m_gridSnap; }
+  void SetGridSnap(BYTE snap) { m_gridSnap = snap; }
+
+  // The frame caption's part of the view: name + " Type:" + the view type's name.
+  CString GetCaption() const override;
+
+  // Renders the workspace through this camera view's camera (on a worker unless the settings
+  // say otherwise); closeDocument closes the workspace once the render is done.
+  BOOL Render(BOOL closeDocument, std::function<void()> completionCallback);
+  // The cursor of the current edit mode and modes of this view.
+  void RefreshCursor();
+  // Leaves the zoom-drag and zoom-box modes.
+  void EndZoomModes();
+
+  // Scroll and size handlers (public so that the arrow-key commands and tests reach them).
+  void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
+  void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+  void OnSize(UINT kind, int cx, int cy);
+  void OnViewRedraw();
+
+ protected:
+  int OnCreate();
+  void OnDestroy();
+
+  // Draws each selected root's selection (every root at level 0) on a client DC of the view.
+  void DrawSelections(int mode);
+  // One scroll request on one bar (SB_HORZ: centre x, SB_VERT: centre y).
+  void Scroll(int bar, UINT code, UINT pos);
+  // The document is marked modified; the frames' captions follow the first time.
+  void MarkModified();
+
+  KViewRecord* m_record = nullptr;
+  BYTE m_gridSnap = 0;
+  BOOL m_fastRedraw = FALSE;
+  BOOL m_zoomDragMode = FALSE;
+  BOOL m_zoomBoxMode = FALSE;
+  // Whether the view had its first size since its frame was shown.
+  BOOL m_sized = FALSE;
+};
