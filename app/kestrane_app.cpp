@@ -15,6 +15,7 @@
 #include "app/splash.h"
 #include "app/workspace_windows.h"
 #include "app/standin_view.h"
+#include "app/workspace_mode_commands.h"
 #include "appearance/environment.h"
 #include "appearance/environment_view.h"
 #include "appearance/material.h"
@@ -176,6 +177,7 @@ BOOL CKestraneApp::InitInstance() {
   RegisterTextureDialogs();
   // The scene's Properties sheets.
   InstallPropertySheets();
+  AddWorkspaceModeCommands();
   const std::time_t start = m_clock();
 
   m_pSplash = new CSplashDlg;

@@ -97,6 +97,12 @@ class KWorkspaceWindows {
   // Every view's frame is prepared for closing and destroyed; each view takes its record out
   // of the document (RemoveViewRecord) as it goes.
   virtual void CloseFrames() = 0;
+
+  // ---- What the editing-state commands ask of every view of the workspace ----
+  // Each view ends its zoom-by-drag and zoom-box modes.
+  virtual void EndZoomModes() {}
+  // Each view sets its mouse cursor again (it follows the edit mode and the drag restriction).
+  virtual void RefreshCursors() {}
 };
 
 class CPrismalDoc : public CDocument {
@@ -189,6 +195,89 @@ class CPrismalDoc : public CDocument {
   // geometry, in list order; with redraw each is erased before and drawn after (hints 3 and 1).
   // Nothing happens when the master has no clones.
   void UpdateClones(KRoot* master, KRoot* clone, BOOL redraw);
+
+  // ---- Levels, modes and selection (scene/workspace_modes.cpp, workspace_selection.cpp) ----
+  // Update hints: what the document asks every view to draw with the hint object.
+  enum : int {
+    kHintRepaint = 0,
+    kHintDraw = 1,
+    kHintErase = 3,
+    kHintDrawMarker = 4,
+    kHintEraseMarker = 5,
+    kHintInvertMarker = 6,
+    kHintEraseSelection = 7,
+    kHintDrawSelection = 8,
+    kHintEraseLevel = 9,
+    kHintDrawLevel = 10,
+    kHintInvertLevel = 11,
+  };
+  // Sends the hint with the element to every view.
+  void SendHint(int hint, KDrawable* element = nullptr) { UpdateAllViews(nullptr, hint, element); }
+
+  // The editing level: asking for the current one only marks the document modified; another
+  // leaves a transform mode, narrows the old level's selection to its first member, redraws
+  // the markers and reports "Changed to <level name> level".
+  void SetLevel(int level);
+  // The edit mode 1-5, or kModeLeaveTransform (select mode from a transform mode, else nothing).
+  // Ends the current operation first; a mode change ends the old mode's transform of every
+  // selected element and begins the new one's, then refreshes the placement bar and cursors.
+  void SetMode(int mode);
+  // Esc: every view leaves its zoom modes; an element still being built is accepted and drawn,
+  // or (refused by the first selected root) erased and destroyed. Without a selected root it
+  // stays pending.
+  void OnEndOperation();
+  // Sets the modified flag (once) and has every frame refresh its caption.
+  void MarkModified();
+  // The placement bar shows the transform value of the selection's first element for the mode.
+  void UpdatePlacementBar();
+
+  // The first selected root of the object list (null: none).
+  KRoot* GetFirstSelectedRoot() const;
+  // At level 0 every root, else the selected roots, in list order.
+  std::vector<KRoot*> GetCandidateRoots() const;
+  // The root's list at the current level (null when the root has none).
+  KObList* GetLevelList(KRoot* root) const { return root ? root->GetList(m_level) : nullptr; }
+  // The selection at the current level: the selected roots at level 0, else the selected
+  // elements of the selected roots' level lists; in list order.
+  std::vector<KDrawable*> GetSelection() const;
+  // The OR of the query over the selection at the current level (FALSE when it is empty).
+  BOOL ForEachSelected(BOOL (KDrawable::*query)() const) const;
+  // Whether something is selected at the current level.
+  BOOL HasSelectedComponents() const;
+
+  // The object list bar: refilled from the roots (level 0 enables it), one entry added, an
+  // entry replaced (its text may have changed), or the selection copied to the list box (TRUE)
+  // or from it to the roots (FALSE).
+  void FillObjectList();
+  void AddToObjectList(KRoot* root);
+  void ReplaceObjectListEntry(KRoot* root);
+  void SyncObjectListSelection(BOOL toListBox);
+
+  // The selection commands.
+  void OnEditSelectAll();
+  void OnEditInvertSelection();
+  void OnSelectAllComponents();
+  // Deletes the selection at the current level; at level 0 a master asks before it goes, and
+  // takes its clones with it.
+  void OnEditDelete();
+  // A clone leaves its master's count; a master asks whether it may go and, on Yes, its
+  // clones are removed. FALSE: the root must stay.
+  BOOL ConfirmDeleteMaster(KRoot* root);
+  // The curved-drag dialog's values on OK.
+  void OnModeCurvedDrag(int falloffType, double radius, double exponent);
+  // kDragFree, kDragHorizontalOnly or kDragVerticalOnly; the views' cursors follow.
+  void SetDragRestriction(int restriction);
+  void OnViewRedrawAll();
+
+  // Enable rules of the commands.
+  BOOL CanSetLevel(int level) const;
+  BOOL CanSelectAll() const;
+  BOOL CanInvertSelection() const;
+
+ private:
+  // The root leaves the scene: erased, out of the object list (and its count), out of the
+  // list box, destroyed. Views that look through it as a camera look through none.
+  void DestroyRoot(KRoot* root);
 
  private:
   // A new record, with its frame when there are windows.
