@@ -13,7 +13,6 @@
 #include "app/property_sheets.h"
 #include "app/prismal_view.h"
 #include "app/splash.h"
-#include "app/workspace_windows.h"
 #include "app/standin_view.h"
 #include "app/workspace_mode_commands.h"
 #include "appearance/environment.h"
@@ -196,9 +195,7 @@ BOOL CKestraneApp::InitInstance() {
        "\nMAT\nMaterial\nMaterial Files (*.mat)\n.mat\nMaterialFileType\nMaterial File Type"},
   };
   for (const KTemplateRow& row : rows) {
-    // A workspace's read may make several frames: its own template drops them all when it fails.
-    auto* tmpl = row.id == IDR_WORKSPACE ? new KWorkspaceTemplate(row.id, row.doc, RUNTIME_CLASS(KMDIChildWnd), row.view)
-                                         : new CMultiDocTemplate(row.id, row.doc, RUNTIME_CLASS(KMDIChildWnd), row.view);
+    auto* tmpl = new CMultiDocTemplate(row.id, row.doc, RUNTIME_CLASS(KMDIChildWnd), row.view);
     tmpl->SetDocString(row.docString);
     AddDocTemplate(tmpl);
   }

@@ -6,9 +6,8 @@
 #include "app/mainfrm.h"
 #include "app/prismal_view.h"
 #include "platform/ui/app.h"
+#include "platform/ui/doctemplate.h"
 #include "platform/ui/frame.h"
-
-IMPLEMENT_DYNAMIC(KWorkspaceTemplate, CMultiDocTemplate)
 
 KWorkspaceWindowLayer& KWorkspaceWindowLayer::Attach(CPrismalDoc& doc) {
   auto layer = std::make_unique<KWorkspaceWindowLayer>(doc);
@@ -87,26 +86,4 @@ KObjectListBox* KWorkspaceWindowLayer::GetObjectListBox() {
 void KWorkspaceWindowLayer::CloseFrames() {
   // Each view takes its record out of the document as its frame goes.
   for (CFrameWnd* frame : CDocManager::GetDocumentFrames(&m_doc)) frame->DestroyWindow();
-}
-
-CDocument* KWorkspaceTemplate::OpenDocumentFile(const char* path, BOOL makeVisible) {
-  if (!path) return CMultiDocTemplate::OpenDocumentFile(path, makeVisible);
-  CDocument* doc = CreateNewDocument();
-  if (!doc) return nullptr;
-  CMDIChildWnd* frame = CreateNewFrame(doc, nullptr);
-  if (!frame) {
-    RemoveDocument(doc);
-    delete doc;
-    return nullptr;
-  }
-  if (!doc->OnOpenDocument(path)) {
-    // The read may have made more frames than the first: none of them stays.
-    for (CFrameWnd* f : CDocManager::GetDocumentFrames(doc)) f->DestroyWindow();
-    RemoveDocument(doc);
-    delete doc;
-    return nullptr;
-  }
-  doc->SetPathName(path);
-  InitialUpdateFrame(frame, doc, makeVisible);
-  return doc;
 }

@@ -1,7 +1,5 @@
-// The workspace's windows: the document's frames and views as the workspace asks for them, and the
-// workspace template, which drops every frame a failed read left.
+// The workspace's windows: the document's frames and views as the workspace asks for them.
 #pragma once
-#include "platform/ui/doctemplate.h"
 #include "scene/workspace.h"
 
 class CMainFrame;
@@ -32,13 +30,4 @@ class KWorkspaceWindowLayer : public KWorkspaceWindows {
  private:
   CMainFrame* MainFrame() const;
   CPrismalDoc& m_doc;
-};
-
-// The workspace's document template: as every template, except that a workspace whose read
-// fails takes every frame it made with it, not only the first.
-class KWorkspaceTemplate : public CMultiDocTemplate {
-  DECLARE_DYNAMIC(KWorkspaceTemplate)
- public:
-  using CMultiDocTemplate::CMultiDocTemplate;
-  CDocument* OpenDocumentFile(const char* path, BOOL makeVisible = TRUE) override;
 };
