@@ -5,5 +5,3 @@ BOOL CPrismalView::Render(BOOL, std::function<void()> completionCallback) {
   if (completionCallback) completionCallback();
   return FALSE;
 }
-void CPrismalView::RefreshCursor() {}
-void CPrismalView::EndZoomModes() {}

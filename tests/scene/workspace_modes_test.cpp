@@ -12,6 +12,7 @@
 #include "scene/camera.h"
 #include "scene/form.h"
 #include "scene/workspace.h"
+#include "clipboard_test_util.h"
 
 namespace {
 
@@ -161,29 +162,11 @@ class FakeWindows : public KWorkspaceWindows {
   Log& m_log;
 };
 
-// A form named after its file, with one layer of one quad over four points.
-KObject* MakeForm(const char* name) {
-  auto* form = new KObject;
-  form->SetName(name);
-  form->SetFileName(CString(name) + ".FRM");
-  auto* layer = new KLayer;
-  auto* quad = new KPolygon;
-  for (const CVector& v : {CVector(0, 0, 0), CVector(10, 0, 0), CVector(10, 10, 0), CVector(0, 10, 0)}) {
-    auto* point = new KPoint(v);
-    form->GetPoints().AddTail(point);
-    quad->AddPoint(point);
-  }
-  layer->AddPolygon(quad);
-  form->GetLayers().AddTail(layer);
-  form->UpdateWorld();
-  return form;
-}
+// A form with one layer of one quad over four points, and a clone that has its master's geometry.
+KObject* MakeForm(const char* name) { return clipboard_test::MakeForm(name, "FORM.FRM", CVector(0, 0, 0)); }
 
 KObject* MakeClone(const char* name, KObject* master) {
-  auto* clone = new KObject;
-  clone->SetName(name);
-  clone->SetMaster(master);
-  master->AddClone();
+  KObject* clone = clipboard_test::MakeClone(name, master, CVector(0, 0, 0));
   clone->RefreshFromMaster();
   return clone;
 }
