@@ -252,6 +252,8 @@ enum : UINT {
   IDC_ARRAY_ROT_JITTER_Z = 332,
   IDC_ARRAY_POSITIONAL = 333,
   IDC_ARRAY_ROTATIONAL = 334,
+};
+
 // The colour-map editor and the texture property dialogs.
 enum : UINT {
   IDD_BITMAP_TEXTURE = 144,
@@ -312,6 +314,8 @@ enum : UINT {
   IDC_AREA_RADIAL_PLANES = 219,
   IDC_ROUGH_NOISE = 216,
   IDC_ROUGH_TURBULENCE = 217,
+};
+
 // Property sheets: the pages' templates and their controls.
 enum : UINT {
   IDD_PAGE_VIEW_GENERAL = 116,
