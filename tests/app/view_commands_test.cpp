@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/mainfrm.h"
 #include "app/prismal_view.h"
 #include "platform/core/status_text.h"
 #include "platform/ui/doctemplate.h"
@@ -139,6 +140,92 @@ TEST_F(ViewCommandsTest, ZoomModesToggleExcludeEachOtherAndEndWithEsc) {
   EXPECT_EQ(status.Texts(), (std::vector<CString>{"Done Zooming", "Done Zooming"}));
   // Zooming is no change of the workspace.
   EXPECT_FALSE(m_doc->IsModified());
+}
+
+TEST_F(ViewCommandsTest, ZoomDragWidensByAHundredthOfTheStartWidthPerPixelDown) {
+  const struct {
+    double start;
+    int dy;
+    double width;
+  } cases[] = {
+      {100.0, 50, 150.0},
+      {100.0, -50, 50.0},
+      {100.0, -100, 0.01},     // would be 0: clamped
+      {100.0, 30000, 30000.0},  // would be 30100: clamped
+      {40.0, 0, 40.0},
+  };
+  KViewTran& p = m_top->GetProjection();
+  p.SetCenter(12.0, -7.0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dy);
+    m_doc->SetModifiedFlag(FALSE);
+    m_top->ZoomByDrag(30, 40, 90, 40 + c.dy, c.start);
+    EXPECT_DOUBLE_EQ(p.GetViewWidth(), c.width);
+    EXPECT_DOUBLE_EQ(p.GetCenterX(), 12.0);
+    EXPECT_DOUBLE_EQ(p.GetCenterY(), -7.0);
+    // The placement bar shows (w, 0, 0); the quick picture is painted at once.
+    CPlacementBar& bar = MainOf(*m_app)->GetPlacementBar();
+    EXPECT_DOUBLE_EQ(std::atof(CString(bar.m_editX.GetWindowText())), c.width);
+    EXPECT_DOUBLE_EQ(std::atof(CString(bar.m_editY.GetWindowText())), 0.0);
+    EXPECT_DOUBLE_EQ(std::atof(CString(bar.m_editZ.GetWindowText())), 0.0);
+    EXPECT_FALSE(m_top->GetFastRedraw());
+    EXPECT_TRUE(m_doc->IsModified());
+  }
+}
+
+TEST_F(ViewCommandsTest, ZoomBoxFitsTheBoxWidenedToTheWindowAndCentresOnIt) {
+  const struct {
+    RECT box;
+    double start, width, centerX, centerY;
+  } cases[] = {
+      // A square box in a 400 x 200 window is widened to 200 pixels: 200 / 400 x 200 = 100. Its
+      // middle (50, 50) is (50 - 200) / 2, (50 - 100) / 2 on the view plane at 2 pixels a unit.
+      {{0, 0, 100, 100}, 200.0, 100.0, -75.0, -25.0},
+      // Wider than the window: its own 200 pixels.
+      {{0, 0, 200, 50}, 200.0, 100.0, -50.0, -37.5},
+      {{150, 50, 250, 150}, 200.0, 100.0, 0.0, 0.0},
+  };
+  KViewTran& p = m_top->GetProjection();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box.left);
+    p.SetClientRect(RECT{0, 0, 400, 200});
+    p.SetCenter(0.0, 0.0);
+    p.SetViewWidth(c.start);
+    m_top->ZoomToBox(c.box.left, c.box.top, c.box.right, c.box.bottom);
+    EXPECT_DOUBLE_EQ(p.GetViewWidth(), c.width);
+    EXPECT_DOUBLE_EQ(p.GetCenterX(), c.centerX);
+    EXPECT_DOUBLE_EQ(p.GetCenterY(), c.centerY);
+  }
+  // A box that would show less than 0.01 across leaves the view as it was.
+  p.SetClientRect(RECT{0, 0, 400, 200});
+  p.SetCenter(3.0, 4.0);
+  p.SetViewWidth(1.0);
+  m_top->ZoomToBox(10, 10, 11, 11);  // 1 / 400 x 2 = 0.005
+  EXPECT_DOUBLE_EQ(p.GetViewWidth(), 1.0);
+  EXPECT_DOUBLE_EQ(p.GetCenterX(), 3.0);
+}
+
+TEST_F(ViewCommandsTest, EachZoomDragServesOneDragEvenWhenTheBoxIsTooSmall) {
+  ScopedStatusTextRecorder status;
+  KViewTran& p = m_top->GetProjection();
+  p.SetViewWidth(0.02);
+  Command(m_top, ID_VIEW_ZOOM_BOX);
+  m_top->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+  m_top->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(23, 23));
+  m_top->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(23, 23));
+  EXPECT_FALSE(m_top->GetZoomBoxMode());
+  EXPECT_DOUBLE_EQ(p.GetViewWidth(), 0.02);
+  EXPECT_EQ(status.Texts().back(), CString("Done Zooming"));
+
+  // A zoom drag: 50 pixels down from a width of 100.
+  p.SetViewWidth(100.0);
+  Command(m_top, ID_VIEW_ZOOM);
+  m_top->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+  m_top->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(20, 70));
+  m_top->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(20, 70));
+  EXPECT_DOUBLE_EQ(p.GetViewWidth(), 150.0);
+  EXPECT_FALSE(m_top->GetZoomDragMode());
+  EXPECT_EQ(StateOf(m_top, ID_VIEW_ZOOM).check, 0);
 }
 
 TEST_F(ViewCommandsTest, CameraViewsRefuseTheZoomsAndTypeItemsFollowTheView) {
