@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "platform/ui/doctemplate.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/wnd_p.h"
 #include "resources/ids.h"
 #include "scene/camera.h"
 #include "scene/light.h"
@@ -274,6 +276,30 @@ TEST_F(ViewCommandsTest, ArrowKeysScrollATenthOfTheViewWidth) {
   }
   EXPECT_EQ(m_top->GetScrollPos(SB_HORZ), 0);
   EXPECT_TRUE(m_doc->IsModified());
+}
+
+TEST_F(ViewCommandsTest, TheViewKeysReachTheActiveView) {
+  auto* frame = dynamic_cast<CMDIChildWnd*>(m_top->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  frame->MDIActivate();
+  Pump();
+  auto send = [&](int key, Qt::KeyboardModifiers mods) {
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(ClientOf(m_top), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(ClientOf(m_top), &release);
+  };
+  m_top->GetProjection().SetViewWidth(100.0);
+  send(Qt::Key_Right, Qt::NoModifier);
+  send(Qt::Key_Down, Qt::NoModifier);
+  EXPECT_DOUBLE_EQ(m_top->GetProjection().GetCenterX(), 10.0);
+  EXPECT_DOUBLE_EQ(m_top->GetProjection().GetCenterY(), 10.0);
+  send(Qt::Key_Z, Qt::AltModifier);
+  EXPECT_TRUE(m_top->GetZoomDragMode());
+  send(Qt::Key_B, Qt::AltModifier);
+  EXPECT_TRUE(m_top->GetZoomBoxMode());
+  send(Qt::Key_Escape, Qt::NoModifier);
+  EXPECT_FALSE(m_top->GetZoomBoxMode());
 }
 
 TEST_F(ViewCommandsTest, ParallelPropertiesRepaintOnlyWhenWidthOrGridChanged) {
