@@ -85,6 +85,10 @@ TEST(MetafileDC, PenAndBrushChangesReuseTheLowestFreeSlotAndStateIsWrittenOnChan
     dc.SetTextAlign(TA_BASELINE);
     dc.SetBkMode(TRANSPARENT);
     dc.Rectangle(1, 2, 3, 4);
+    dc.Ellipse(5, 6, 7, 8);
+    const POINT triangle[] = {{1, 2}, {3, 4}, {5, -6}};
+    dc.Polygon(triangle, 3);
+    dc.Polyline(triangle, 2);
     ASSERT_TRUE(dc.Close());
   }
   std::vector<WORD> records;
@@ -100,8 +104,11 @@ TEST(MetafileDC, PenAndBrushChangesReuseTheLowestFreeSlotAndStateIsWrittenOnChan
   Append(records, {5, 0, 0x012E, 24, 0});                    // baseline
   Append(records, {5, 0, 0x0102, 1, 0});                     // transparent
   Append(records, {7, 0, 0x041B, 4, 3, 2, 1});               // bottom, right, top, left
+  Append(records, {7, 0, 0x0418, 8, 7, 6, 5});
+  Append(records, {10, 0, 0x0324, 3, 1, 2, 3, 4, 5, WORD(-6)});  // count, then x, y pairs
+  Append(records, {8, 0, 0x0325, 2, 1, 2, 3, 4});
   Append(records, {3, 0, 0});
-  std::vector<WORD> expected = Header(DWORD(9 + records.size()), 2, 8);
+  std::vector<WORD> expected = Header(DWORD(9 + records.size()), 2, 10);
   expected.insert(expected.end(), records.begin(), records.end());
   EXPECT_EQ(ReadWords(path), expected);
 }
