@@ -185,9 +185,7 @@ TEST_F(WorkspaceViewTest, FileNewTilesFourViewsIntoTheQuartersUnmodified) {
     EXPECT_EQ(views[std::size_t(i)]->GetProjection().GetViewType(), expected[i].type);
     EXPECT_EQ(NormalRect(views[std::size_t(i)]), expected[i].rect);
     EXPECT_EQ(views[std::size_t(i)]->GetCaption(), CString(expected[i].caption));
-    EXPECT_DOUBLE_EQ(views[std::size_t(i)]->GetProjection().GetViewWidth(), expected[i].type == kViewCamera
-                                                                               ? views[std::size_t(i)]->GetProjection().GetViewWidth()
-                                                                               : 200.0);
+    if (expected[i].type != kViewCamera) EXPECT_DOUBLE_EQ(views[std::size_t(i)]->GetProjection().GetViewWidth(), 200.0);
   }
   // Showing the windows is not a change of the workspace.
   EXPECT_FALSE(doc->IsModified());
@@ -212,7 +210,8 @@ TEST_F(WorkspaceViewTest, RecordsOfEachVersionReopenScaledToTheDocumentArea) {
   // Units of 1/10000 of the area for versions 2 and 3, pixels for version 1.
   WriteWorkspaceFile(path, {
                                {3, kViewTop, 5.0, "Plan", {2000, 1000, 6000, 5000}},
-                               {2, kViewFront, 10.0, "Side", {1000, 5000, 3000, 9000}},
+                               // A show command that would hide the window shows it normally.
+                               {2, kViewFront, 10.0, "Side", {1000, 5000, 3000, 9000}, SW_HIDE},
                                {1, kViewRight, 20.0, "", {30, 40, 230, 190}},
                            });
   CDocument* opened = m_app->OpenDocumentFile(path.c_str());
@@ -228,6 +227,8 @@ TEST_F(WorkspaceViewTest, RecordsOfEachVersionReopenScaledToTheDocumentArea) {
   EXPECT_EQ(views[0]->GetRecord().GetName(), CString("Plan"));
   EXPECT_EQ(views[1]->GetRecord().GetName(), CString("Side"));
   EXPECT_EQ(views[2]->GetRecord().GetName(), CString("Right"));
+  EXPECT_TRUE(views[1]->GetParentFrame()->IsWindowVisible());
+  EXPECT_FALSE(views[1]->GetParentFrame()->IsIconic());
   EXPECT_DOUBLE_EQ(views[2]->GetRecord().GetGridSpacing(), 20.0);
   EXPECT_FALSE(doc->IsModified());
 
