@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/about.h"
+#include "app/arrangements.h"
 #include "app/childfrm.h"
 #include "app/imagedoc.h"
 #include "app/mainfrm.h"
@@ -175,6 +176,8 @@ BOOL CKestraneApp::InitInstance() {
   RegisterTextureDialogs();
   // The scene's Properties sheets.
   InstallPropertySheets();
+  // The Window > Arrange Windows commands of the workspaces.
+  AddWorkspaceArrangementCommands();
   const std::time_t start = m_clock();
 
   m_pSplash = new CSplashDlg;
