@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <string>
 #include <vector>
@@ -388,6 +389,30 @@ TEST_F(ArrangementsTest, ASnapshotWhileTheDocumentAreaHasNoSizeIsRefused) {
   EXPECT_EQ(m_app->m_snapshotNames[0], CString("Plan"));
   for (int t = 0; t < kArrangedViewTypes; ++t) EXPECT_EQ(Count(t, 0), 1) << t;
   EXPECT_EQ(Stored(kArrangedTop, 0, 0), kTopUnits);
+}
+
+TEST_F(ArrangementsTest, TheKeysOfTheMenuItemsReachTheCommands) {
+  SetDocumentArea(m_main, 1000, 500);
+  ASSERT_NE(PlacedWorkspace(), nullptr);
+  auto key = [&](int code, Qt::KeyboardModifiers mods) {
+    QKeyEvent press(QEvent::KeyPress, code, mods);
+    QApplication::sendEvent(WidgetOf(m_main), &press);
+    QKeyEvent release(QEvent::KeyRelease, code, mods);
+    QApplication::sendEvent(WidgetOf(m_main), &release);
+    Pump();
+  };
+  {
+    ScopedModalAnswerer answers;
+    answers.Then(NameAnswer(nullptr, "Keys"));
+    key(Qt::Key_F10, Qt::ControlModifier);
+    EXPECT_EQ(answers.Runs(), 1);
+  }
+  EXPECT_EQ(m_app->m_snapshotNames[1], CString("Keys"));
+  ScopedStatusTextRecorder texts;
+  key(Qt::Key_F10, Qt::NoModifier);
+  key(Qt::Key_F11, Qt::NoModifier);
+  EXPECT_EQ(texts.Texts(), (std::vector<CString>{"Arranging workspace windows into Keys configuration",
+                                                 "Arranging workspace windows into a quad-view"}));
 }
 
 }  // namespace
