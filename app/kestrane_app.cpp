@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/about.h"
+#include "app/arrangements.h"
 #include "app/childfrm.h"
 #include "app/imagedoc.h"
 #include "app/mainfrm.h"
@@ -206,6 +207,8 @@ BOOL CKestraneApp::InitInstance() {
   // The material window's Preview commands and the window its previews render in.
   RegisterMaterialCommands();
   SetPreviewRenderer(RenderPreviewWorkspace);
+  // The Window > Arrange Windows commands of the workspaces.
+  AddWorkspaceArrangementCommands();
   const std::time_t start = m_clock();
 
   m_pSplash = new CSplashDlg;
