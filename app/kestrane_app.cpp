@@ -11,13 +11,17 @@
 #include "app/imagedoc.h"
 #include "app/mainfrm.h"
 #include "app/prismal_view.h"
+#include "app/property_sheets.h"
 #include "app/splash.h"
-#include "app/standin_view.h"
+#include "app/workspace_add_commands.h"
+#include "app/workspace_clipboard_commands.h"
+#include "app/workspace_mode_commands.h"
 #include "appearance/environment.h"
 #include "appearance/environment_view.h"
 #include "appearance/material.h"
 #include "appearance/material_preview.h"
 #include "appearance/material_view.h"
+#include "appearance/texture_dialogs.h"
 #include "platform/core/file.h"
 #include "platform/core/message_box.h"
 #include "platform/core/object.h"
@@ -111,11 +115,12 @@ struct KTemplateRow {
 
 CKestraneApp::CKestraneApp() : CWinApp("Kestrane") {
   for (CString& name : m_snapshotNames) name = "NONE";
+  SetInternalClipboard(&m_clipboard);
 }
 
 CKestraneApp::~CKestraneApp() {
-  delete m_pClipboardFile;
-  m_pClipboardFile = nullptr;
+  RemovePropertySheets();
+  if (&GetInternalClipboard() == &m_clipboard) SetInternalClipboard(nullptr);
 }
 
 void CKestraneApp::LoadCursors() {
@@ -190,6 +195,13 @@ BOOL CKestraneApp::InitInstance() {
   RegisterPlatformClasses();
   RegisterRenderClasses();
   SetResources(&ProgramResources());
+  AddWorkspaceModeCommands();
+  AddWorkspaceClipboardCommands();
+  // Each texture kind's properties dialog, opened by the texture's EditProperties.
+  RegisterTextureDialogs();
+  // The scene's Properties sheets.
+  InstallPropertySheets();
+  AddWorkspaceAddCommands();
   // The material window's Preview commands and the window its previews render in.
   RegisterMaterialCommands();
   SetPreviewRenderer(RenderPreviewWorkspace);
@@ -227,9 +239,7 @@ BOOL CKestraneApp::InitInstance() {
   frame->RestoreWindowPlacement(m_nCmdShow);
   frame->UpdateWindow();
 
-  delete m_pClipboardFile;
-  m_pClipboardFile = nullptr;
-  m_clipboardKind = 0;
+  m_clipboard.Empty();
 
   // The start-up box stays for at least the start of the third second, without taking messages.
   if (m_holdStartupBox) {
@@ -254,13 +264,13 @@ BOOL CKestraneApp::InitInstance() {
 }
 
 int CKestraneApp::ExitInstance() {
+  RemovePropertySheets();
   // The main frame closes only once no render is left; a worker still there (its frame went
   // another way) is stopped and let go, so that it ends and is joined here.
   StopRenderJobs();
   m_renderWorkers.JoinAll();
   WriteSnapshots();
-  delete m_pClipboardFile;
-  m_pClipboardFile = nullptr;
+  m_clipboard.Empty();
   return CWinApp::ExitInstance();
 }
 

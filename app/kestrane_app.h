@@ -7,6 +7,7 @@
 #include "platform/core/dc.h"
 #include "platform/core/sync.h"
 #include "platform/ui/app.h"
+#include "scene/clipboard.h"
 
 class CSplashDlg;
 class CMainFrame;
@@ -50,9 +51,8 @@ class CKestraneApp : public CWinApp {
   KSnapshotRect m_snapshotRects[kArrangedViewTypes][kArrangements][kArrangedWindows];
   int m_snapshotCounts[kArrangedViewTypes][kArrangements] = {};
 
-  // The internal clipboard (its file and what it holds; null and 0 when empty).
-  CMemFile* m_pClipboardFile = nullptr;
-  DWORD m_clipboardKind = 0;
+  // The internal clipboard, which every workspace reaches (installed while the application lives).
+  KInternalClipboard m_clipboard;
 
   // The pens and the brush the views' projections draw the scene with.
   CPen m_gridPen{PS_SOLID, 1, RGB(128, 128, 128)};

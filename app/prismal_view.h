@@ -93,12 +93,16 @@ class CPrismalView : public CView, public KFrameCaptionSource {
 
   // Draws each selected root's selection (every root at level 0) on a client DC of the view.
   void DrawSelections(int mode);
-  // The scroll step of one bar: the new centre coordinate, or FALSE for codes that do nothing.
+  // One scroll request on one bar (SB_HORZ: centre x, SB_VERT: centre y).
   void Scroll(int bar, UINT code, UINT pos);
+  // The document is marked modified; the frames' captions follow the first time.
+  void MarkModified();
 
   KViewRecord* m_record = nullptr;
   BYTE m_gridSnap = 0;
   BOOL m_fastRedraw = FALSE;
   BOOL m_zoomDragMode = FALSE;
   BOOL m_zoomBoxMode = FALSE;
+  // Whether the view had its first size since its frame was shown.
+  BOOL m_sized = FALSE;
 };

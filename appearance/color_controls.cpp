@@ -25,10 +25,12 @@ BYTE ComponentByte(double v) {
 }
 }  // namespace
 
+COLORREF BrushColor(const KColor& c) { return RGB(ComponentByte(c.x), ComponentByte(c.y), ComponentByte(c.z)); }
+
 void CColorButton::DrawItem(LPDRAWITEMSTRUCT item) {
   CDC* dc = item->pDC;
   if (!dc) return;
-  CBrush colour(RGB(ComponentByte(m_color.x), ComponentByte(m_color.y), ComponentByte(m_color.z)));
+  CBrush colour(BrushColor(m_color));
   CBrush* oldBrush = dc->SelectObject(&colour);
   CGdiObject* oldPen = dc->SelectStockObject(BLACK_PEN);
   CPen focusPen(PS_INSIDEFRAME, 1, RGB(96, 96, 96));

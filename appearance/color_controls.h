@@ -8,6 +8,10 @@
 // and bottom edges, sunken the reverse. The pen selected before is selected again.
 void Draw3DFrame(CDC* dc, int raised, int left, int top, int right, int bottom);
 
+// A colour as a brush takes it: each component truncated toward zero and its low 8 bits taken
+// (a component that is not finite gives 0).
+COLORREF BrushColor(const KColor& color);
+
 // A push button (owner-draw style) that shows its colour. Owners set the colour by assigning the
 // member and repaint the button.
 class CColorButton : public CButton {

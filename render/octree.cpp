@@ -679,8 +679,14 @@ struct NearestVisitor {
 }  // namespace
 
 BOOL KOctree::FindNearest(const KRay& ray, double maxDistance, KOctreeHit& hit, KWalkCounters& counters) const {
+  LeafPath path;
+  return FindNearest(ray, maxDistance, hit, counters, path);
+}
+
+BOOL KOctree::FindNearest(const KRay& ray, double maxDistance, KOctreeHit& hit, KWalkCounters& counters,
+                          LeafPath& path) const {
   NearestVisitor visitor{hit};
-  Walk(ray, maxDistance, counters, visitor);
+  Walk(ray, maxDistance, counters, visitor, path);
   return visitor.found ? TRUE : FALSE;
 }
 

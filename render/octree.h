@@ -62,6 +62,23 @@ class KOctree {
   // Walk results.
   enum WalkResult { kOutside = 0, kEnded = 1, kRanOut = 2 };
 
+  // The branches from the root down to the current leaf of a walk, each with the region that
+  // its descent gives (above the lower bounds, at most the upper ones; unbounded where no
+  // branch above bounds it). The next leaf is found from the deepest branch whose region holds the point,
+  // which reaches the same leaf and cube as a descent from the root, with fewer dependent loads. A
+  // path stays valid for the tree it was made in, so a tracer keeps one from walk to walk.
+  class LeafPath {
+   public:
+    static constexpr int kLevels = 64;
+    struct Level {
+      std::uint32_t node;
+      double lo[3];
+      double hi[3];
+    };
+    Level levels[kLevels];
+    int depth = 0;  // stored levels; a tree deeper than kLevels keeps its top levels only
+  };
+
   KOctree() = default;
   KOctree(const KOctree&) = delete;
   KOctree& operator=(const KOctree&) = delete;
@@ -116,6 +133,8 @@ class KOctree {
   // The nearest hit within maxDistance: the walk ends at the first leaf with a hit, and inside
   // a leaf every hit lowers the leaf's limit. Counts into counters.
   BOOL FindNearest(const KRay& ray, double maxDistance, KOctreeHit& hit, KWalkCounters& counters) const;
+  BOOL FindNearest(const KRay& ray, double maxDistance, KOctreeHit& hit, KWalkCounters& counters,
+                   LeafPath& path) const;
   // The hit record of an inside hit: polygon, layer, form, point, distance, barycentric part.
   void FillHitRecord(const KOctreeHit& hit, KHitRecord& record) const;
   // The same, with the statistics counted and the record filled.
@@ -126,7 +145,13 @@ class KOctree {
   // OnLeafEnd() (TRUE ends it, kEnded). kOutside when the ray does not start inside the scene
   // box, kRanOut when it leaves the box or reaches L.
   template <class Visitor>
-  WalkResult Walk(const KRay& ray, double limit, KWalkCounters& counters, Visitor& visitor) const;
+  WalkResult Walk(const KRay& ray, double limit, KWalkCounters& counters, Visitor& visitor) const {
+    LeafPath path;
+    return Walk(ray, limit, counters, visitor, path);
+  }
+  // The same, starting from a path of an earlier walk of this tree (or an empty one).
+  template <class Visitor>
+  WalkResult Walk(const KRay& ray, double limit, KWalkCounters& counters, Visitor& visitor, LeafPath& path) const;
 
  private:
   struct Node {
@@ -165,6 +190,12 @@ class KOctree {
   // a leaf whose box test fails).
   static double ExitDistance(const KBox& cube, const KRay& ray);
   int FindLeaf(const double point[3], KBox& cube) const;
+
+  // From the root, filling the path.
+  int FindLeaf(const double point[3], KBox& cube, LeafPath& path) const;
+  // From the deepest level of the path whose region holds the point.
+  int RelocateLeaf(const double point[3], KBox& cube, LeafPath& path) const;
+  int DescendFrom(int level, const double point[3], KBox& cube, LeafPath& path) const;
   bool Inside(const Polygon& p, const double point[3], KOctreeHit& hit) const;
 
   KBox m_box;
@@ -241,6 +272,63 @@ inline int KOctree::FindLeaf(const double point[3], KBox& cube) const {
   }
 }
 
+inline int KOctree::FindLeaf(const double point[3], KBox& cube, LeafPath& path) const {
+  LeafPath::Level& root = path.levels[0];
+  root.node = 0;
+  for (int a = 0; a < 3; ++a) {
+    root.lo[a] = -HUGE_VAL;
+    root.hi[a] = HUGE_VAL;
+  }
+  return DescendFrom(0, point, cube, path);
+}
+
+inline int KOctree::DescendFrom(int level, const double point[3], KBox& cube, LeafPath& path) const {
+  const LeafPath::Level& start = path.levels[level];
+  std::uint32_t node = start.node;
+  double lo[3] = {start.lo[0], start.lo[1], start.lo[2]};
+  double hi[3] = {start.hi[0], start.hi[1], start.hi[2]};
+  for (;;) {
+    const Node& n = m_nodes[node];
+    if (n.child == 0) break;
+    for (int a = 0; a < 3; ++a) {
+      if (point[a] > n.centre[a]) lo[a] = n.centre[a];
+      else hi[a] = n.centre[a];
+    }
+    node = n.child + std::uint32_t(GetOctant(point, n.centre));
+    if (level + 1 < LeafPath::kLevels) {
+      LeafPath::Level& next = path.levels[++level];
+      next.node = node;
+      for (int a = 0; a < 3; ++a) {
+        next.lo[a] = lo[a];
+        next.hi[a] = hi[a];
+      }
+    }
+    // Deeper than the path keeps, the rest of the descent is not stored.
+  }
+  path.depth = level + 1;
+  // The cube takes each centre above it as a bound, the tree's box where there is none (centres
+  // are finite, so an infinite bound means none).
+  cube.min.x = lo[0] == -HUGE_VAL ? m_box.min.x : lo[0];
+  cube.min.y = lo[1] == -HUGE_VAL ? m_box.min.y : lo[1];
+  cube.min.z = lo[2] == -HUGE_VAL ? m_box.min.z : lo[2];
+  cube.max.x = hi[0] == HUGE_VAL ? m_box.max.x : hi[0];
+  cube.max.y = hi[1] == HUGE_VAL ? m_box.max.y : hi[1];
+  cube.max.z = hi[2] == HUGE_VAL ? m_box.max.z : hi[2];
+  return int(node);
+}
+
+inline int KOctree::RelocateLeaf(const double point[3], KBox& cube, LeafPath& path) const {
+  int level = path.depth - 1;
+  // The root holds every point (also one with a NaN coordinate, which descends as lower).
+  for (; level > 0; --level) {
+    const LeafPath::Level& l = path.levels[level];
+    if (point[0] > l.lo[0] && point[0] <= l.hi[0] && point[1] > l.lo[1] && point[1] <= l.hi[1] &&
+        point[2] > l.lo[2] && point[2] <= l.hi[2])
+      break;
+  }
+  return DescendFrom(level, point, cube, path);
+}
+
 inline bool KOctree::Inside(const Polygon& p, const double point[3], KOctreeHit& hit) const {
   if (point[p.i] < p.box[0] || point[p.j] < p.box[1] || point[p.i] > p.box[2] || point[p.j] > p.box[3])
     return false;
@@ -279,7 +367,7 @@ inline bool KOctree::Inside(const Polygon& p, const double point[3], KOctreeHit&
 
 template <class Visitor>
 KOctree::WalkResult KOctree::Walk(const KRay& ray, double limit, KWalkCounters& counters,
-                                  Visitor& visitor) const {
+                                  Visitor& visitor, LeafPath& path) const {
   ++counters.octreeHits;
   double nearDistance, farDistance;
   if (m_nodes.empty() || !KBox::IntersectRay(m_box, ray, nearDistance, farDistance) ||
@@ -289,7 +377,7 @@ KOctree::WalkResult KOctree::Walk(const KRay& ray, double limit, KWalkCounters& 
   const double o[3] = {ray.m_origin.x, ray.m_origin.y, ray.m_origin.z};
   const double d[3] = {ray.m_direction.x, ray.m_direction.y, ray.m_direction.z};
   KBox cube;
-  int leaf = FindLeaf(o, cube);
+  int leaf = path.depth > 0 ? RelocateLeaf(o, cube, path) : FindLeaf(o, cube, path);
   double reached = 0.0;  // the distance of the point the current leaf was found from
   KOctreeHit hit;
   for (;;) {
@@ -349,7 +437,7 @@ KOctree::WalkResult KOctree::Walk(const KRay& ray, double limit, KWalkCounters& 
       const double t = exitOrReached + step;
       const double p[3] = {o[0] + d[0] * t, o[1] + d[1] * t, o[2] + d[2] * t};
       KBox next;
-      const int nextLeaf = FindLeaf(p, next);
+      const int nextLeaf = RelocateLeaf(p, next, path);
       if (nextLeaf != leaf) {
         leaf = nextLeaf;
         cube = next;

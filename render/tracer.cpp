@@ -90,7 +90,7 @@ int KTracer::TraceShadowRay(const KRay& ray, double distance, KColor& transmissi
   }
   ShadowVisitor visitor(*this, transmission);
   KWalkCounters counters;
-  const KOctree::WalkResult result = m_tree.Walk(ray, distance, counters, visitor);
+  const KOctree::WalkResult result = m_tree.Walk(ray, distance, counters, visitor, m_path);
   counters.AddTo(*m_stats);
   if (result == KOctree::kOutside) return kShadowOutside;
   if (visitor.blocked) return kShadowBlocked;
@@ -100,7 +100,7 @@ int KTracer::TraceShadowRay(const KRay& ray, double distance, KColor& transmissi
 KColor KTracer::TraceRay(const KRay& ray, WORD depth) {
   KOctreeHit nearest;
   KWalkCounters counters;
-  const BOOL found = m_tree.FindNearest(ray, 1e14, nearest, counters);
+  const BOOL found = m_tree.FindNearest(ray, 1e14, nearest, counters, m_path);
   counters.AddTo(*m_stats);
   if (!found) return m_fogPerUnit != 0.0 ? m_fogColor : GetBackgroundColor(ray);
 

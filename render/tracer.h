@@ -68,6 +68,8 @@ class KTracer {
   const Material& MaterialOf(std::uint32_t polygon) const { return m_materials[m_tree.GetOwner(polygon)]; }
 
   const KOctree& m_tree;
+  // Where the previous walk ended: the next one starts from it (same leaves, fewer loads).
+  KOctree::LeafPath m_path;
   KRenderStats m_ownStats;
   KRenderStats* m_stats;
   WORD m_depthLimit;

@@ -5,6 +5,7 @@
 
 #include "resources/dialog_tables.h"
 #include "resources/dialogs_settings.h"
+#include "resources/dialogs_textures.h"
 
 extern const KMenuResource kProgramMenus[];
 extern const std::size_t kProgramMenuCount;
@@ -47,7 +48,10 @@ const KResourceSet& ProgramResources() {
       Join<KDialogResource>({{kAppDialogs, kAppDialogCount},
                               {SettingsDialogs().data(), SettingsDialogs().size()},
                               {kRenderDialogs, kRenderDialogCount},
-                              {kMaterialDialogs, kMaterialDialogCount}});
+                              {kMaterialDialogs, kMaterialDialogCount},
+                              {kModellingDialogs, kModellingDialogCount},
+                              {TextureDialogs().data(), TextureDialogs().size()},
+                              {kPropertyDialogs, kPropertyDialogCount}});
   static const KResourceSet set{
       {kProgramMenus, kProgramMenuCount},
       {kProgramAccelerators, kProgramAcceleratorCount},

@@ -547,6 +547,7 @@ KFormSheet KObject::GetSheet(const std::vector<KObject*>& masterChoices) const {
   sheet.name = m_name;
   sheet.quickDraw = m_quickDraw ? TRUE : FALSE;
   sheet.master = m_pMaster;
+  sheet.hasClones = HasClones();
   sheet.masterChoices = masterChoices;
   sheet.externalName = m_externalName;
   sheet.externalDescription = m_externalDescription;

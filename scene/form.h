@@ -19,6 +19,8 @@ struct KFormSheet {
   BOOL quickDraw = FALSE;
   // The master chosen on the general page; null: not a clone.
   KObject* master = nullptr;
+  // A form with clones cannot become a clone itself.
+  BOOL hasClones = FALSE;
   // The forms that may be chosen as master (the workspace's other forms that are not clones).
   std::vector<KObject*> masterChoices;
   // Shown while the form is not (to become) a clone.

@@ -136,6 +136,7 @@ void CPrismalDoc::Serialize(CArchive& ar) {
     ar >> m_name >> m_description;
     WORD count = 0;
     ar >> count;
+    if (count > kMaxViews) AfxThrowArchiveException(CArchiveException::badSchema);
     // Each view record takes at least its version word; the object list's count and the two
     // links' names follow. Checked before any view is made for them.
     if (!ar.CanRead(std::uint64_t(count) * 2 + 4)) AfxThrowArchiveException(CArchiveException::endOfFile);

@@ -21,6 +21,7 @@
 #include "platform/core/messages.h"
 #include "platform/core/profile.h"
 #include "platform/core/status_text.h"
+#include "platform/core/wait_cursor.h"
 #include "platform/ui/bars.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/doccommands.h"
@@ -229,6 +230,7 @@ struct KAppImpl : QObject {
   MessageBoxHandler m_oldBox;
   EditHook<CSaveAsPrompt> m_oldSaveAs;
   StatusTextHandler m_oldStatus;
+  WaitCursorHandler m_oldWaitCursor;
   int m_oldDepth = 24;
 };
 
@@ -249,6 +251,7 @@ CWinApp::~CWinApp() {
     SetMessageBoxHandler(std::move(m_impl->m_oldBox));
     SetEditHook<CSaveAsPrompt>(std::move(m_impl->m_oldSaveAs));
     SetStatusTextHandler(std::move(m_impl->m_oldStatus));
+    SetWaitCursorHandler(std::move(m_impl->m_oldWaitCursor));
     SetDisplayBitsPerPixel(m_impl->m_oldDepth);
   }
   if (gApp == this) gApp = nullptr;
@@ -276,6 +279,11 @@ void CWinApp::AttachPlatform(int* argc, char** argv) {
   SetTemplateBuilder(&CreateDialogControls);
   m_impl->m_oldStatus = SetStatusTextHandler([](const CString& text) {
     if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd())) frame->SetMessageText(text);
+  });
+  // The document operations' wait cursor (platform/core/wait_cursor.h) is the override cursor.
+  m_impl->m_oldWaitCursor = SetWaitCursorHandler([](bool show) {
+    if (show) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
   });
   if (QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->depth() > 0)
     m_impl->m_oldDepth = SetDisplayBitsPerPixel(screen->depth());

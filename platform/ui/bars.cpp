@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "platform/ui/controls.h"
 #include "platform/ui/frame_p.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/wnd_p.h"
@@ -277,12 +278,9 @@ BOOL CDialogBar::Create(CMDIFrameWnd* frame, UINT templateId, DWORD style, UINT 
   if (!FinishCreate(id)) return FALSE;
   RECT r{0, 0, 0, 0};
   if (res) {
-    // Dialog units: a quarter of the average character width across, an eighth of its height down.
-    const QFontMetrics fm(QApplication::font());
-    const int bw = std::max(1, fm.averageCharWidth());
-    const int bh = std::max(1, fm.height());
-    r.right = res->cx * bw / 4;
-    r.bottom = res->cy * bh / 8;
+    r.right = res->cx;
+    r.bottom = res->cy;
+    MapDialogRect(&r);
   }
   m_content.m_bar = this;
   if (!m_content.Create(this, r, 0)) return FALSE;

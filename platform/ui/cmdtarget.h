@@ -108,6 +108,9 @@ struct KMsgMap {
   {WM_SIZE, 0, 0, 0, KESTRANE_THUNK(self_->OnSize(UINT(c_.wParam), GET_X_LPARAM(c_.lParam), GET_Y_LPARAM(c_.lParam)))},
 #define ON_WM_SETFOCUS() {WM_SETFOCUS, 0, 0, 0, KESTRANE_THUNK(self_->OnSetFocus())},
 #define ON_WM_KILLFOCUS() {WM_KILLFOCUS, 0, 0, 0, KESTRANE_THUNK(self_->OnKillFocus())},
+// Erasing the background: BOOL OnEraseBkgnd(CDC*), TRUE when the handler erased it.
+#define ON_WM_ERASEBKGND() \
+  {WM_ERASEBKGND, 0, 0, 0, KESTRANE_THUNK(c_.result = self_->OnEraseBkgnd(reinterpret_cast<CDC*>(c_.wParam)))},
 #define ON_WM_PAINT() {WM_PAINT, 0, 0, 0, KESTRANE_THUNK(self_->OnPaint())},
 #define ON_WM_TIMER() {WM_TIMER, 0, 0, 0, KESTRANE_THUNK(self_->OnTimer(UINT(c_.wParam)))},
 #define KESTRANE_MOUSE_MSG(msg, fn) \

@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,9 +36,20 @@ IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
 
 const COLORREF kDialogGrey = RGB(192, 192, 192);
 
+QFont DialogFont() {
+  QFont font;
+  font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSize(8);
+  return font;
+}
+
 QSize DialogBaseUnits() {
-  const QFontMetrics fm(QApplication::font());
-  return QSize(std::max(1, fm.averageCharWidth()), std::max(1, fm.height()));
+  // As the window system measures a dialog font: the width is the mean advance of the 52
+  // letters, rounded; the height is the character cell's.
+  const QFontMetrics fm(DialogFont());
+  const int letters = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return QSize(std::max(1, (letters / 26 + 1) / 2), std::max(1, fm.height()));
 }
 
 void MapDialogRect(RECT* r) {
@@ -82,6 +95,7 @@ void KImageDC::DoTextOut(POINT at, const CString& text) {
   if (m_image.isNull() || text.IsEmpty()) return;
   QPainter p(&m_image);
   p.setRenderHint(QPainter::TextAntialiasing, false);
+  p.setFont(DialogFont());
   const QString s = ToQString(text);
   const QFontMetrics fm(p.font());
   const int width = fm.horizontalAdvance(s);
@@ -156,6 +170,58 @@ class KEditWidget : public KTitled<QLineEdit> {
   }
 };
 
+// A multi-line edit. Its window text ends lines in CR LF, as the class library's multi-line edits
+// do; Enter presses the dialog's default button (the edit does not want Return), Ctrl+Enter
+// starts a new line, and Tab moves the focus on.
+class KMultiLineEditWidget : public KTitled<QPlainTextEdit> {
+ public:
+  explicit KMultiLineEditWidget(QWidget* parent) : KTitled(parent) {
+    setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+      if (m_loading) return;
+      SyncTitle(this, toPlainText().replace(QChar(u'\n'), QStringLiteral("\r\n")));
+      NotifyParent(KWndImpl::FromWidget(this), EN_CHANGE);
+    });
+  }
+  // Text as a user types it: notifies the parent.
+  void TypeText(const QString& windowText) { setPlainText(Plain(windowText)); }
+
+ protected:
+  static QString Plain(QString t) {
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return t;
+  }
+  void ShowTitle(const QString& t) override {
+    const QString plain = Plain(t);
+    if (toPlainText() == plain) return;
+    m_loading = true;
+    setPlainText(plain);
+    m_loading = false;
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+      if (e->modifiers() & Qt::ControlModifier) {
+        insertPlainText(QStringLiteral("\n"));
+        return;
+      }
+      e->ignore();
+      return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QPlainTextEdit::focusInEvent(e);
+    NotifyParent(KWndImpl::FromWidget(this), EN_SETFOCUS);
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QPlainTextEdit::focusOutEvent(e);
+    NotifyParent(KWndImpl::FromWidget(this), EN_KILLFOCUS);
+  }
+
+ private:
+  bool m_loading = false;
+};
+
 template <class Base>
 class KButtonWidget : public KTitled<Base> {
  public:
@@ -200,31 +266,119 @@ class KGroupBox : public KTitled<QGroupBox> {
   void ShowTitle(const QString& t) override { setTitle(t); }
 };
 
-// Owner-drawn buttons: the wrapper's DrawItem paints an image of the item through a device
-// context, and the image is shown.
+// Owner-drawn buttons keep their picture as a window keeps its pixels: an invalidation erases
+// (WM_ERASEBKGND to the wrapper, light grey by default) and draws the whole item at the next
+// paint; pressing, releasing and focus changes draw at once with a selection or focus action,
+// over what the picture holds. A left press reaches the wrapper as WM_LBUTTONDOWN first; the
+// button is pressed by the wrapper's default handling.
 class KOwnerDrawButton : public KButtonWidget<QAbstractButton> {
  public:
-  explicit KOwnerDrawButton(QWidget* parent) : KButtonWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
+  explicit KOwnerDrawButton(QWidget* parent) : KButtonWidget(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QAbstractButton::pressed, this, [this] { DrawNow(ODA_SELECT); });
+    connect(this, &QAbstractButton::released, this, [this] { DrawNow(ODA_SELECT); });
+  }
   QSize sizeHint() const override { return QSize(40, 24); }
 
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QImage image(size(), QImage::Format_RGB32);
-    image.fill(qRgb(GetRValue(kDialogGrey), GetGValue(kDialogGrey), GetBValue(kDialogGrey)));
-    if (auto* button = dynamic_cast<CButton*>(KWndImpl::FromWidget(this))) {
-      KImageDC dc(image);
-      DRAWITEMSTRUCT item;
-      item.CtlID = button->GetDlgCtrlID();
-      item.hwndItem = button->m_hWnd;
-      item.pDC = &dc;
-      item.rcItem = RECT{0, 0, width(), height()};
-      if (isDown()) item.itemState |= ODS_SELECTED;
-      if (hasFocus()) item.itemState |= ODS_FOCUS;
-      if (!isEnabled()) item.itemState |= ODS_DISABLED;
-      button->DrawItem(&item);
-    }
-    QPainter(this).drawImage(0, 0, image);
+  // The picture with any pending invalidation drawn.
+  const QImage& Picture() {
+    Refresh();
+    return m_picture;
   }
+  // The press of the left button now being delivered (nothing outside a delivery).
+  void DefaultPress() {
+    if (m_press) QAbstractButton::mousePressEvent(m_press);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    CWnd* wnd = KWndImpl::FromWidget(this);
+    if (e->button() != Qt::LeftButton || !wnd) {
+      QAbstractButton::mousePressEvent(e);
+      return;
+    }
+    m_press = e;
+    const QPoint at = e->position().toPoint();
+    QPointer<KOwnerDrawButton> alive(this);  // a handler may close the window
+    wnd->SendMessage(WM_LBUTTONDOWN, MouseFlags(e->buttons(), e->modifiers()), MAKELPARAM(at.x(), at.y()));
+    if (alive) m_press = nullptr;
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QAbstractButton::focusInEvent(e);
+    DrawNow(ODA_FOCUS);
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QAbstractButton::focusOutEvent(e);
+    DrawNow(ODA_FOCUS);
+  }
+  void changeEvent(QEvent* e) override {
+    QAbstractButton::changeEvent(e);
+    if (e->type() != QEvent::EnabledChange) return;
+    if (CWnd* wnd = KWndImpl::FromWidget(this)) wnd->Invalidate(TRUE);
+  }
+  void paintEvent(QPaintEvent*) override {
+    Refresh();
+    // State changes the program made without a press (setDown, the focus moved meanwhile).
+    if (auto* button = dynamic_cast<CButton*>(KWndImpl::FromWidget(this)); button && !m_picture.isNull()) {
+      KImageDC dc(m_picture);
+      if (isDown() != m_drawnDown) Draw(button, dc, ODA_SELECT);
+      if (hasFocus() != m_drawnFocus) Draw(button, dc, ODA_FOCUS);
+    }
+    QPainter(this).drawImage(0, 0, m_picture);
+  }
+
+ private:
+  // A picture of the widget's size; a new one is grey and waits for a whole drawing.
+  bool Sized() {
+    CWnd* wnd = KWndImpl::FromWidget(this);
+    if (!wnd) return false;
+    KWndImpl* impl = wnd->Impl();
+    if (m_picture.size() != size()) {
+      m_picture = QImage(size(), QImage::Format_RGB32);
+      FillGrey();
+      impl->dirty = true;
+      impl->erase = true;
+    }
+    return !m_picture.isNull();
+  }
+  void Refresh() {
+    auto* button = dynamic_cast<CButton*>(KWndImpl::FromWidget(this));
+    if (!button || !Sized() || !button->Impl()->dirty) return;
+    KWndImpl* impl = button->Impl();
+    const bool erase = impl->erase;
+    impl->dirty = false;
+    impl->erase = false;
+    KImageDC dc(m_picture);
+    if (erase && !button->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(static_cast<CDC*>(&dc)))) FillGrey();
+    Draw(button, dc, ODA_DRAWENTIRE);
+  }
+  void FillGrey() { m_picture.fill(qRgb(GetRValue(kDialogGrey), GetGValue(kDialogGrey), GetBValue(kDialogGrey))); }
+  void DrawNow(UINT action) {
+    auto* button = dynamic_cast<CButton*>(KWndImpl::FromWidget(this));
+    if (!button || !Sized()) return;
+    KImageDC dc(m_picture);
+    Draw(button, dc, action);
+    update();
+  }
+  void Draw(CButton* button, CDC& dc, UINT action) {
+    DRAWITEMSTRUCT item;
+    item.CtlID = button->GetDlgCtrlID();
+    item.hwndItem = button->m_hWnd;
+    item.pDC = &dc;
+    item.itemAction = action;
+    item.rcItem = RECT{0, 0, width(), height()};
+    if (isDown()) item.itemState |= ODS_SELECTED;
+    if (hasFocus()) item.itemState |= ODS_FOCUS;
+    if (!isEnabled()) item.itemState |= ODS_DISABLED;
+    m_drawnDown = isDown();
+    m_drawnFocus = hasFocus();
+    button->DrawItem(&item);
+  }
+
+  QImage m_picture;
+  QMouseEvent* m_press = nullptr;
+  bool m_drawnDown = false;
+  bool m_drawnFocus = false;
 };
 
 int CompareNoCase(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive); }
@@ -404,7 +558,7 @@ T* Widget(const CWnd* w) {
 KControlClass ControlClassOf(const CWnd* wnd) {
   QWidget* w = WidgetOf(wnd);
   if (!w) return KControlClass::None;
-  if (dynamic_cast<KEditWidget*>(w)) return KControlClass::Edit;
+  if (dynamic_cast<KEditWidget*>(w) || dynamic_cast<KMultiLineEditWidget*>(w)) return KControlClass::Edit;
   if (dynamic_cast<KRadioButton*>(w)) return KControlClass::RadioButton;
   if (dynamic_cast<KCheckBox*>(w)) return KControlClass::CheckBox;
   if (dynamic_cast<KPushButton*>(w)) return KControlClass::PushButton;
@@ -452,10 +606,16 @@ CWnd* MakeControl(CWnd* wrapper, CWnd* parent, KControlKind kind, const char* te
       break;
     }
     case KControlKind::Edit: {
-      auto* e = new KEditWidget(container);
-      e->setReadOnly((style & ES_READONLY) != 0);
+      if (style & ES_MULTILINE) {
+        auto* e = new KMultiLineEditWidget(container);
+        e->setReadOnly((style & ES_READONLY) != 0);
+        w = e;
+      } else {
+        auto* e = new KEditWidget(container);
+        e->setReadOnly((style & ES_READONLY) != 0);
+        w = e;
+      }
       if (!wrapper) wrapper = new KDefaultControl<CEdit>;
-      w = e;
       break;
     }
     case KControlKind::Button:
@@ -500,6 +660,7 @@ CWnd* MakeControl(CWnd* wrapper, CWnd* parent, KControlKind kind, const char* te
       break;
   }
   ApplyDialogColours(w);
+  w->setFont(DialogFont());
   if (!r.isEmpty()) w->setGeometry(r);
   else w->resize(w->sizeHint());
   if (kind == KControlKind::GroupBox) w->lower();
@@ -583,6 +744,12 @@ BOOL SubclassDlgItem(CWnd& wrapper, UINT id, CWnd* parent) {
 
 BOOL UserSetText(CWnd* control, const CString& text) {
   if (!WidgetOf(control) || !WidgetOf(control)->isEnabled()) return FALSE;
+  if (auto* m = Widget<KMultiLineEditWidget>(control)) {
+    if (m->isReadOnly()) return FALSE;
+    m->setFocus(Qt::OtherFocusReason);
+    m->TypeText(ToQString(text));
+    return TRUE;
+  }
   auto* e = Widget<KEditWidget>(control);
   if (!e || e->isReadOnly()) return FALSE;
   e->setFocus(Qt::OtherFocusReason);
@@ -650,6 +817,11 @@ BOOL UserSetCheck(CWnd* control, int check) {
   return FALSE;
 }
 
+QImage OwnerDrawPicture(CWnd* button) {
+  auto* b = Widget<KOwnerDrawButton>(button);
+  return b ? b->Picture() : QImage();
+}
+
 BOOL UserClick(CWnd* control) {
   auto* b = Widget<QAbstractButton>(control);
   if (!b || !b->isEnabled() || !b->isVisibleTo(b->window())) return FALSE;
@@ -710,6 +882,7 @@ void CEdit::LimitText(int maxChars) {
 
 void CEdit::SetReadOnly(BOOL readOnly) {
   if (auto* e = Widget<QLineEdit>(this)) e->setReadOnly(readOnly != FALSE);
+  if (auto* e = Widget<QPlainTextEdit>(this)) e->setReadOnly(readOnly != FALSE);
 }
 
 LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -757,8 +930,18 @@ BOOL CButton::GetState() const {
   return b && b->isDown();
 }
 
+void CButton::OnLButtonDown(UINT, CPoint) {
+  if (auto* b = dynamic_cast<KOwnerDrawButton*>(WidgetOf(this))) b->DefaultPress();
+}
+
 LRESULT CButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_LBUTTONDOWN: {
+      LRESULT result = 0;
+      if (!OnWndMsg(message, wParam, lParam, &result))
+        OnLButtonDown(UINT(wParam), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+      return result;
+    }
     case BM_GETCHECK: return GetCheck();
     case BM_SETCHECK: SetCheck(int(wParam)); return 0;
     case BM_CLICK: UserClick(this); return 0;

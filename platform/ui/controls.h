@@ -109,8 +109,15 @@ class CButton : public CWnd {
   // Whether the button is held down.
   BOOL GetState() const;
   // Owner-drawn buttons paint themselves here: the state says pressed, focused, disabled.
+  // itemAction says what to draw: the whole item, or a change of the pressed state
+  // (ODA_SELECT) or of the focus (ODA_FOCUS) over the picture the button keeps.
   virtual void DrawItem(LPDRAWITEMSTRUCT item) {}
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ protected:
+  // The default handling of a left press on an owner-drawn button: the button is pressed (and
+  // sends BN_CLICKED when released over it). A handler of WM_LBUTTONDOWN calls it to go on.
+  void OnLButtonDown(UINT flags, CPoint point);
 };
 
 // A button that shows pictures from the bitmap table: up, down (pressed), focused and disabled

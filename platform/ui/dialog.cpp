@@ -139,6 +139,7 @@ BOOL CDialog::CreateFromTemplate(CWnd* parent, Placement placement) {
     w = d;
   }
   ApplyDialogColours(w);
+  w->setFont(DialogFont());
   w->setAutoFillBackground(true);
   if (res->caption) w->setWindowTitle(ToQString(res->caption));
   RECT size{0, 0, res->cx, res->cy};

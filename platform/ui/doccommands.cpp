@@ -15,11 +15,13 @@ std::vector<Table>& Tables() {
 }  // namespace
 
 void RegisterDocumentCommands(const CRuntimeClass* docClass, std::span<const KDocCommand> commands) {
-  for (Table& t : Tables())
-    if (t.cls == docClass) {
-      t.commands = commands;
-      return;
-    }
+  std::erase_if(Tables(), [docClass](const Table& t) { return t.cls == docClass; });
+  Tables().push_back({docClass, commands});
+}
+
+void AddDocumentCommands(const CRuntimeClass* docClass, std::span<const KDocCommand> commands) {
+  for (const Table& t : Tables())
+    if (t.cls == docClass && t.commands.data() == commands.data() && t.commands.size() == commands.size()) return;
   Tables().push_back({docClass, commands});
 }
 

@@ -18,6 +18,9 @@ struct KDocCommand {
 // Registers the table of a document class (replacing an earlier one of that class). The route
 // asks the document's own class first, then its base classes.
 void RegisterDocumentCommands(const CRuntimeClass* docClass, std::span<const KDocCommand> commands);
+// Adds a further table for the class (areas of one document class each add their own); the
+// route asks a class's tables in the order they were added. Register replaces them all.
+void AddDocumentCommands(const CRuntimeClass* docClass, std::span<const KDocCommand> commands);
 void ClearDocumentCommands();
 // The document's step of the command route (CCmdTarget::OnCmdMsg's meaning of code and extra).
 BOOL RouteDocumentCommand(CDocument* doc, UINT id, int code, void* extra);

@@ -193,7 +193,8 @@ CDocument* CDocTemplate::OpenDocumentFile(const char* path, BOOL makeVisible) {
     if (ok) doc->SetPathName(path);
   }
   if (!ok) {
-    frame->DestroyWindow();
+    // The document may have made more frames than the first while it read: none stays.
+    for (CFrameWnd* f : CDocManager::GetDocumentFrames(doc)) f->DestroyWindow();
     RemoveDocument(doc);
     delete doc;
     return nullptr;

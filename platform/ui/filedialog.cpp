@@ -7,35 +7,28 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/wnd_p.h"
 
-// The file dialog as the modal hook sees it: the file-name field and the filter index.
-class KFileDialogRun : public KModalRun {
- public:
-  explicit KFileDialogRun(CFileDialog& dlg) : m_dlg(dlg) {}
-  Kind GetKind() const override { return kFileDialog; }
-  CString GetCaption() const override { return m_dlg.m_strTitle; }
-  BOOL SetItemText(UINT id, const CString& text) override {
-    if (id != AFX_IDC_FILENAME) return FALSE;
-    m_name = text;
-    return TRUE;
-  }
-  CString GetItemText(UINT id) const override { return id == AFX_IDC_FILENAME ? m_name : CString(); }
-  BOOL SetItemSelection(UINT id, int index) override {
-    if (id != AFX_IDC_FILTER || index < 0 || index >= int(m_dlg.m_filters.size())) return FALSE;
-    m_dlg.m_nFilterIndex = index;
-    return TRUE;
-  }
-  int GetItemSelection(UINT id) const override { return id == AFX_IDC_FILTER ? m_dlg.m_nFilterIndex : -1; }
-  std::vector<CString> GetItemStrings(UINT id) const override {
-    std::vector<CString> out;
-    if (id == AFX_IDC_FILTER)
-      for (const auto& f : m_dlg.m_filters) out.push_back(f.description);
-    return out;
-  }
-  CString m_name;
+BOOL KFileDialogRun::SetItemText(UINT id, const CString& text) {
+  if (id != AFX_IDC_FILENAME) return FALSE;
+  m_name = text;
+  return TRUE;
+}
 
- private:
-  CFileDialog& m_dlg;
-};
+CString KFileDialogRun::GetItemText(UINT id) const { return id == AFX_IDC_FILENAME ? m_name : CString(); }
+
+BOOL KFileDialogRun::SetItemSelection(UINT id, int index) {
+  if (id != AFX_IDC_FILTER || index < 0 || index >= int(m_dlg.m_filters.size())) return FALSE;
+  m_dlg.m_nFilterIndex = index;
+  return TRUE;
+}
+
+int KFileDialogRun::GetItemSelection(UINT id) const { return id == AFX_IDC_FILTER ? m_dlg.m_nFilterIndex : -1; }
+
+std::vector<CString> KFileDialogRun::GetItemStrings(UINT id) const {
+  std::vector<CString> out;
+  if (id == AFX_IDC_FILTER)
+    for (const auto& f : m_dlg.m_filters) out.push_back(f.description);
+  return out;
+}
 
 std::vector<CFileDialog::Filter> CFileDialog::ParseFilter(const char* filter) {
   std::vector<Filter> out;
@@ -84,6 +77,7 @@ int CFileDialog::DoModal() {
       if (m_nFilterIndex >= 0 && m_nFilterIndex < filters.size()) dlg.selectNameFilter(filters[m_nFilterIndex]);
     }
     if (!m_defaultExt.IsEmpty()) dlg.setDefaultSuffix(ToQString(m_defaultExt.Find('.') == 0 ? m_defaultExt.Mid(1) : m_defaultExt));
+    if (!m_strInitialDir.IsEmpty()) dlg.setDirectory(NativePathToQString(m_strInitialDir));
     if (!run.m_name.IsEmpty()) dlg.selectFile(NativePathToQString(run.m_name));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return IDCANCEL;
     run.m_name = NativePathFromQString(dlg.selectedFiles().front());

@@ -37,6 +37,7 @@ class CFileDialog {
 
   BOOL IsOpenDialog() const { return m_open; }
   DWORD GetFlags() const { return m_flags; }
+  CString GetDefaultExt() const { return m_defaultExt; }
   // The filter's pairs (description, patterns) in order.
   struct Filter {
     CString description;
@@ -45,6 +46,9 @@ class CFileDialog {
   const std::vector<Filter>& GetFilters() const { return m_filters; }
   int m_nFilterIndex = 0;
   CString m_strTitle;
+  // The folder the dialog starts in (empty: where the initial file name lies, else the
+  // current folder).
+  CString m_strInitialDir;
 
   // Splits "Desc|pat|Desc|pat||" into pairs.
   static std::vector<Filter> ParseFilter(const char* filter);
@@ -57,4 +61,24 @@ class CFileDialog {
   std::vector<Filter> m_filters;
   CWnd* m_parent;
   friend class KFileDialogRun;
+};
+
+// A file dialog's run as the modal hook sees it: the file-name field (AFX_IDC_FILENAME) and the
+// filter index (AFX_IDC_FILTER); the dialog itself for what it was set up with.
+class KFileDialogRun : public KModalRun {
+ public:
+  explicit KFileDialogRun(CFileDialog& dlg) : m_dlg(dlg) {}
+  Kind GetKind() const override { return kFileDialog; }
+  CString GetCaption() const override { return m_dlg.m_strTitle; }
+  BOOL SetItemText(UINT id, const CString& text) override;
+  CString GetItemText(UINT id) const override;
+  BOOL SetItemSelection(UINT id, int index) override;
+  int GetItemSelection(UINT id) const override;
+  std::vector<CString> GetItemStrings(UINT id) const override;
+  const CFileDialog& GetDialog() const { return m_dlg; }
+
+  CString m_name;
+
+ private:
+  CFileDialog& m_dlg;
 };

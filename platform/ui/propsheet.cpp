@@ -286,6 +286,7 @@ int CPropertySheet::DoModal() {
   auto* w = new KSheetWidget(owner ? owner->window() : nullptr);
   w->setWindowModality(Qt::ApplicationModal);
   ApplyDialogColours(w);
+  w->setFont(DialogFont());
   w->setAutoFillBackground(true);
   w->setWindowTitle(ToQString(m_caption));
   auto* layout = new QVBoxLayout(w);

@@ -30,6 +30,8 @@ struct KWndImpl {
   bool scrollShown[2] = {false, false};
   // Puts a child window's widget into this window (null: the child's parent is the client).
   void (*placeChild)(CWnd* parent, QWidget* child) = nullptr;
+  // The cursor the default handling of WM_SETCURSOR shows over the client area (null: the arrow).
+  HCURSOR classCursor = nullptr;
 
   // Ties the widgets to the window (events of both reach it).
   void Attach(QWidget* outer, QWidget* clientWidget);

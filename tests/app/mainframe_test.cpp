@@ -201,6 +201,9 @@ TEST_F(AppTest, ScalingMovesNormalWorkspaceFramesOnly) {
   EXPECT_EQ(wp.rcNormalPosition, before2.rcNormalPosition);
   otherFrame->GetWindowPlacement(&wp);
   EXPECT_EQ(wp.rcNormalPosition, beforeOther.rcNormalPosition);
+  // Sizing a workspace's windows marks it modified: its question before closing is answered No.
+  ScopedModalAnswerer answers;
+  answers.ThenButton(IDNO);
   Close(app);
 }
 
@@ -256,6 +259,9 @@ TEST_F(AppTest, EachBarToggleHidesAndShowsItsBarChecksItsItemAndRescalesTheFrame
   EXPECT_NEAR(double(wp.rcNormalPosition.top) / after.bottom, 80.0 / before.bottom, 1.0 / after.bottom);
   EXPECT_NEAR(double(wp.rcNormalPosition.bottom) / after.bottom, 240.0 / before.bottom, 1.0 / after.bottom);
   EXPECT_GT(wp.rcNormalPosition.bottom, 240);
+  // Sizing a workspace's windows marks it modified: its question before closing is answered No.
+  ScopedModalAnswerer answers;
+  answers.ThenButton(IDNO);
   Close(app);
 }
 
