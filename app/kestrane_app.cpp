@@ -14,7 +14,6 @@
 #include "app/prismal_view.h"
 #include "app/property_sheets.h"
 #include "app/splash.h"
-#include "app/standin_view.h"
 #include "app/workspace_add_commands.h"
 #include "app/workspace_clipboard_commands.h"
 #include "app/workspace_mode_commands.h"

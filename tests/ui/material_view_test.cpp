@@ -483,3 +483,17 @@ TEST_F(MaterialViewTest, PreviewCommandsRenderTheWindowsValuesAndBackgroundsMark
   SetPreviewRenderer(std::move(previous));
   SetProgramFolder(CString());
 }
+
+TEST_F(MaterialViewTest, DamagedFileOpensNoWindowAndLeavesNothingBehind) {
+  // A material whose texture list names a texture and then breaks off.
+  TMaterialDoc source;
+  source.AddTexture(CreateTextureByName("KGraniteTexture"));
+  source.AddTexture(CreateTextureByName("KWoodTexture"));
+  const std::string path = m_dir / "CUT.MAT";
+  ASSERT_TRUE(source.OnSaveDocument(path.c_str()));
+  fs::resize_file(path, fs::file_size(path) - 6);
+  m_messages->Clear();
+  EXPECT_EQ(m_app->OpenDocumentFile(path.c_str()), nullptr);
+  EXPECT_EQ(m_messages->Texts().size(), 1u);
+  EXPECT_TRUE(m_app->GetDocManager()->GetDocuments().empty());
+}
