@@ -10,10 +10,11 @@
 #include "app/childfrm.h"
 #include "app/imagedoc.h"
 #include "app/mainfrm.h"
-#include "app/property_sheets.h"
 #include "app/prismal_view.h"
+#include "app/property_sheets.h"
 #include "app/splash.h"
 #include "app/standin_view.h"
+#include "app/workspace_add_commands.h"
 #include "app/workspace_clipboard_commands.h"
 #include "app/workspace_mode_commands.h"
 #include "appearance/environment.h"
@@ -27,6 +28,7 @@
 #include "platform/core/program_folder.h"
 #include "platform/ui/filedialog.h"
 #include "render/registration.h"
+#include "render/render_launcher.h"
 #include "render/render_doc.h"
 #include "render/render_view.h"
 #include "resources/ids.h"
@@ -179,6 +181,7 @@ BOOL CKestraneApp::InitInstance() {
   RegisterTextureDialogs();
   // The scene's Properties sheets.
   InstallPropertySheets();
+  AddWorkspaceAddCommands();
   const std::time_t start = m_clock();
 
   m_pSplash = new CSplashDlg;
@@ -239,6 +242,10 @@ BOOL CKestraneApp::InitInstance() {
 
 int CKestraneApp::ExitInstance() {
   RemovePropertySheets();
+  // The main frame closes only once no render is left; a worker still there (its frame went
+  // another way) is stopped and let go, so that it ends and is joined here.
+  StopRenderJobs();
+  m_renderWorkers.JoinAll();
   WriteSnapshots();
   m_clipboard.Empty();
   return CWinApp::ExitInstance();
