@@ -10,8 +10,8 @@
 #include "app/childfrm.h"
 #include "app/imagedoc.h"
 #include "app/mainfrm.h"
-#include "app/property_sheets.h"
 #include "app/prismal_view.h"
+#include "app/property_sheets.h"
 #include "app/splash.h"
 #include "app/standin_view.h"
 #include "app/workspace_add_commands.h"
@@ -28,6 +28,7 @@
 #include "platform/core/program_folder.h"
 #include "platform/ui/filedialog.h"
 #include "render/registration.h"
+#include "render/render_launcher.h"
 #include "render/render_doc.h"
 #include "render/render_view.h"
 #include "resources/ids.h"
@@ -176,11 +177,11 @@ BOOL CKestraneApp::InitInstance() {
   SetResources(&ProgramResources());
   AddWorkspaceModeCommands();
   AddWorkspaceClipboardCommands();
-  AddWorkspaceAddCommands();
   // Each texture kind's properties dialog, opened by the texture's EditProperties.
   RegisterTextureDialogs();
   // The scene's Properties sheets.
   InstallPropertySheets();
+  AddWorkspaceAddCommands();
   const std::time_t start = m_clock();
 
   m_pSplash = new CSplashDlg;
@@ -241,6 +242,10 @@ BOOL CKestraneApp::InitInstance() {
 
 int CKestraneApp::ExitInstance() {
   RemovePropertySheets();
+  // The main frame closes only once no render is left; a worker still there (its frame went
+  // another way) is stopped and let go, so that it ends and is joined here.
+  StopRenderJobs();
+  m_renderWorkers.JoinAll();
   WriteSnapshots();
   m_clipboard.Empty();
   return CWinApp::ExitInstance();

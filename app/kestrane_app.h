@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/core/dc.h"
+#include "platform/core/sync.h"
 #include "platform/ui/app.h"
 #include "scene/clipboard.h"
 
@@ -75,6 +76,11 @@ class CKestraneApp : public CWinApp {
   // The File Open dialog's filter.
   static const char* const kOpenFilter;
 
+  // ---- Renders ----
+  // The workers of the renders launched from the views; every one is joined before the
+  // program ends.
+  CWorkerThreadList& GetRenderWorkers() { return m_renderWorkers; }
+
  protected:
   void LoadCursors();
   void ReadSnapshots();
@@ -85,4 +91,5 @@ class CKestraneApp : public CWinApp {
                           int count);
 
   CSplashDlg* m_pSplash = nullptr;
+  CWorkerThreadList m_renderWorkers;
 };

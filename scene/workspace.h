@@ -366,6 +366,7 @@ class CPrismalDoc : public CDocument {
   // list box, destroyed. Views that look through it as a camera look through none.
   void DestroyRoot(KRoot* root);
 
+ public:
   // ---- Clipboard, clones and join: their own steps ----
   static DWORD NewWorkspaceId();
   // Level-0 paste of one root read from the clipboard; FALSE ends the paste.

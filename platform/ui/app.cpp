@@ -52,6 +52,14 @@ namespace {
 CWinApp* gApp = nullptr;
 constexpr QEvent::Type kPumpEvent = QEvent::Type(QEvent::User + 1);
 std::atomic<bool> gPumpPending{false};
+// Holds of the pump (user-interface thread only) and whether a pump waits for their end.
+int gPumpHolds = 0;
+bool gPumpDeferred = false;
+
+void PostPumpEvent() {
+  if (!gPumpPending.exchange(true))
+    if (QCoreApplication* app = QCoreApplication::instance()) QCoreApplication::postEvent(app, new QEvent(kPumpEvent));
+}
 
 // The message box of the user-interface thread, through the modal path.
 class KMessageBoxRun : public KModalRun {
@@ -152,6 +160,10 @@ struct KAppImpl : QObject {
   bool eventFilter(QObject* obj, QEvent* e) override {
     if (e->type() == kPumpEvent) {
       gPumpPending = false;
+      if (gPumpHolds > 0) {
+        gPumpDeferred = true;
+        return true;
+      }
       PumpMessages();
       m_app->RequestIdle();
       return true;
@@ -222,6 +234,14 @@ struct KAppImpl : QObject {
   int m_oldDepth = 24;
 };
 
+KMessagePumpHold::KMessagePumpHold() { ++gPumpHolds; }
+
+KMessagePumpHold::~KMessagePumpHold() {
+  if (--gPumpHolds > 0 || !gPumpDeferred) return;
+  gPumpDeferred = false;
+  PostPumpEvent();
+}
+
 CWinApp::CWinApp(const char* appName) : m_pszAppName(appName ? appName : "") { gApp = this; }
 
 CWinApp::~CWinApp() {
@@ -251,10 +271,7 @@ void CWinApp::AttachPlatform(int* argc, char** argv) {
   }
   QApplication::setQuitOnLastWindowClosed(false);
   QCoreApplication::instance()->installEventFilter(m_impl.get());
-  m_impl->m_oldNotifier = SetPostedMessageNotifier([] {
-    if (!gPumpPending.exchange(true))
-      if (QCoreApplication* app = QCoreApplication::instance()) QCoreApplication::postEvent(app, new QEvent(kPumpEvent));
-  });
+  m_impl->m_oldNotifier = SetPostedMessageNotifier([] { PostPumpEvent(); });
   m_impl->m_oldBox = SetMessageBoxHandler(QtMessageBox);
   m_impl->m_oldSaveAs = SetEditHook<CSaveAsPrompt>(EditHook<CSaveAsPrompt>(&CDocManager::PromptSaveAs));
   RegisterDocumentCommands(RUNTIME_CLASS(CDocument), kDocumentFileCommands);
