@@ -208,6 +208,8 @@ TEST_F(WorkspaceModesTest, TheObjectListBarFollowsTheSelectionBothWays) {
   lamp->SetName("Lamp");
   other->m_objects.AddTail(lamp);
   other->m_level = kLevelLayer;
+  // Opening it gave its view the focus, which attached its (then empty) list already.
+  main->SetObjectListDocument(doc);
   main->SetObjectListDocument(other);
   EXPECT_EQ(bar.GetCount(), 1);
   EXPECT_FALSE(bar.m_list.IsWindowEnabled());
