@@ -295,19 +295,55 @@ step_choose_camera() {
   log "ok: the camera chosen in the camera view's properties; the view draws the scene through it"
 }
 camera_view_drawn() { shot camera; [ "$(dark_pixels camera 720 75 540 420)" -gt 300 ]; }
-step_marble_material() { disabled "layer material with marble" "not written yet: the material window and the layer's Properties landed too late for this trial"; }
+step_marble_material() {
+  menu 0 n
+  wait_until 10 "the New chooser" window_shown New
+  local dlg gx gy gw gh
+  dlg=$(window_id New)
+  geometry "$dlg"
+  # Material, the fourth kind.
+  double_click $((gx + 40)) $((gy + 60))
+  wait_until 10 "the New chooser to close" window_gone New
+  wait_until 10 "the material window" material_window_shown
+  # Its Add button, under the Textures list.
+  click 437 395
+  wait_until 10 "the Add Texture dialog" window_shown "Add Texture"
+  dlg=$(window_id "Add Texture")
+  click_in "$dlg" 50 98
+  click_in "$dlg" -52 45
+  wait_until 10 "the Marble Properties dialog" window_shown "Marble Properties"
+  click_in "$(window_id "Marble Properties")" -57 21
+  wait_until 10 "the Marble Properties dialog to close" window_gone "Marble Properties"
+  wait_until 5 "Marble in the material's texture list" marble_listed
+  save_as MARBLE.mat
+  grep -q KMarbleTexture "$objstore/MARBLE.mat" || fail "MARBLE.mat holds no marble texture"
+  menu 0 c
+  wait_until 10 "the material window to close" material_window_gone
+  log "ok: a material with a marble texture made in the material window and saved as MARBLE.mat"
+  disabled "give a layer the material" "the layer's Properties command (the Object menus' Properties) is still disabled: it has not landed"
+}
+# The material window opens over the top view; its Color button shows a black square.
+color_button_shown() { [ "$(colours "$1" 272 214 12 12)" -eq 1 ] && [ "$(pixel "$1" 278 220)" = "srgb(0,0,0)" ]; }
+material_window_shown() { shot material; color_button_shown material; }
+material_window_gone() { shot material-closed; ! color_button_shown material-closed; }
+marble_listed() { shot marble; [ "$(colours marble 402 300 80 13)" -gt 2 ]; }
 
-step_save() {
+# save_as NAME: File > Save As, the name typed over the proposed one, Save.
+save_as() {
   menu 0 a
   wait_until 10 "the Save As dialog" window_shown "Save As"
   local dlg
   dlg=$(window_id "Save As")
-  # The file name field holds the proposed name, selected: type over it and press Save.
   click_in "$dlg" 300 -54
-  xdotool key ctrl+a type --delay 20 "E2E.wsp"
+  xdotool key ctrl+a type --delay 20 "$1"
   click_in "$dlg" -52 -54
+  wait_for_a_while window_gone "Save As" || click_in "$dlg" -52 -54
   wait_until 10 "the Save As dialog to close" window_gone "Save As"
-  wait_until 10 "E2E.wsp" file_written "$objstore/E2E.wsp"
+  wait_until 10 "$1" file_written "$objstore/$1"
+}
+
+step_save() {
+  save_as E2E.wsp
   log "ok: saved $(stat -c %s "$objstore/E2E.wsp") bytes to E2E.wsp"
 }
 
