@@ -22,6 +22,8 @@ BEGIN_MESSAGE_MAP(CPrismalView, CView)
   ON_WM_VSCROLL()
   ON_WM_SIZE()
   ON_COMMAND(ID_VIEW_REDRAW, OnViewRedraw)
+  ON_COMMAND(ID_VIEW_RENDER, OnViewRender)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_RENDER, OnUpdateViewRender)
   // Mouse editing (app/prismal_view_mouse.cpp).
   ON_WM_LBUTTONDOWN()
   ON_WM_MOUSEMOVE()

@@ -2,6 +2,9 @@
 // and Redraw All: each runs a CPrismalDoc member; each update rule asks the document.
 #include "app/workspace_mode_commands.h"
 
+#include "app/definition_dialogs.h"
+#include "platform/core/message_box.h"
+#include "platform/ui/app.h"
 #include "platform/ui/doccommands.h"
 #include "resources/ids.h"
 #include "scene/workspace.h"
@@ -47,10 +50,14 @@ void UpdateRestriction(CDocument& doc, CCmdUI& ui) {
   ui.SetCheck(Workspace(doc).m_dragRestriction == int(ui.m_nID - ID_RESTRICT_NONE) ? 1 : 0);
 }
 
+// The dialog opens on the document's values and gives them back on OK.
 void RunCurvedDrag(CDocument& doc, UINT) {
   CPrismalDoc& ws = Workspace(doc);
-  // The curved-drag dialog opens on the document's values and gives them back on OK.
-  (void)ws;
+  CCurvedDragDlg dlg(AfxGetMainWnd());
+  dlg.m_falloffType = ws.m_falloffType;
+  dlg.m_radius = ws.m_falloffRadius;
+  dlg.m_exponent = ws.m_falloffExponent;
+  if (dlg.DoModal() == IDOK) ws.OnModeCurvedDrag(dlg.m_falloffType, dlg.m_radius, dlg.m_exponent);
 }
 void UpdateCurvedDrag(CDocument& doc, CCmdUI& ui) {
   ui.Enable(TRUE);

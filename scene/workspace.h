@@ -148,6 +148,66 @@ class CPrismalDoc : public CDocument {
   // The records of the camera views that look through the camera, in view-list order.
   std::vector<KViewRecord*> GetCameraViews(const KCamera* camera) const;
 
+  // ---- Adding primitives, lathe, extrusion, arrays and new names (scene/workspace_add.cpp,
+  // scene/name_counters.cpp) ----
+  enum PrimitiveKind { kSphere, kCylinder, kCone, kPlane, kDisk };
+  // What a primitive's definition dialog gives; each kind reads the fields it names.
+  struct PrimitiveValues {
+    double radius = 50.0;
+    double topRadius = 50.0;
+    double bottomRadius = 50.0;
+    double height = 100.0;
+    double width = 50.0;
+    int divisions = 12;
+    int horizontalDivisions = 12;
+    int verticalDivisions = 12;
+    BOOL makeCenterPoint = FALSE;
+    BOOL closeTop = TRUE;
+    BOOL closeBottom = TRUE;
+  };
+  // What the Array dialog gives (kind 0 positional, 1 rotational; rotations in degrees).
+  struct ArrayValues {
+    int kind = 0;
+    int countX = 1, countY = 1, countZ = 1;
+    CVector spacing;
+    CVector positionJitter;
+    CVector rotationJitter;
+  };
+  // The dialog of a command, shown by the window layer: fills the values and answers whether
+  // the user confirmed them.
+  using DefinePrimitive = std::function<BOOL(PrimitiveValues& values)>;
+  using DefineLathe = std::function<BOOL(int& divisions, BOOL& sealedCenter)>;
+  using DefineExtrusion =
+      std::function<BOOL(int& divisions, CVector& translation, CVector& scale, CVector& rotation)>;
+  // A draw of the user-interface thread's pseudo-random generator (0 to 32767).
+  using RandomSource = std::function<int()>;
+
+  // Enable rules: a primitive needs a selection and a first root that is a form that is not
+  // read-only; Lathe and Extrude a selected first form at the polygon level with a polygon to
+  // sweep; Array a selected first form (clones included).
+  BOOL CanAddPrimitive() const;
+  BOOL CanSweepPolygon() const;
+  BOOL CanMakeArray() const;
+  // A primitive added to the first root, after its dialog (a first root that is not a form
+  // gets "Can only add primitive to a form object." and no dialog). Confirmed or not, the
+  // document is then marked modified and the form's clones follow it.
+  void AddPrimitive(PrimitiveKind kind, const DefinePrimitive& define);
+  // The selected first form's selected polygons swept into a new layer, after the dialog on the
+  // document's settings, which take the values confirmed.
+  void Lathe(const DefineLathe& define);
+  void Extrude(const DefineExtrusion& define);
+  // Copies of the selected first form on a grid of cells, each placed (positional) or turned
+  // (rotational) by its cell and jittered by the draws, selected and named "A" + a number.
+  // An array that would pass what a workspace file can hold is refused with a message and
+  // nothing is made; FALSE then.
+  BOOL MakeArray(const ArrayValues& values, const RandomSource& draw);
+  // Names for new roots from the program-wide counters, free in this workspace (a camera's or
+  // light's name, a form's stored file name); a form file name also free in the form store.
+  // Empty, after "Unable to generate unique name", when every number is taken.
+  CString MakeCameraName() const;
+  CString MakeFormFileName() const;
+  CString MakeLightName() const;
+
   // ---- Views ----
   // The window layer (null: none). Not owned.
   void SetWindows(KWorkspaceWindows* windows) { m_windows = windows; }
@@ -195,6 +255,33 @@ class CPrismalDoc : public CDocument {
   // geometry, in list order; with redraw each is erased before and drawn after (hints 3 and 1).
   // Nothing happens when the master has no clones.
   void UpdateClones(KRoot* master, KRoot* clone, BOOL redraw);
+  // Update Clones: every master's clones; all views repaint when some root had clones.
+  void OnEditUpdateClones();
+
+  // Copy writes the selection at the current level into the internal clipboard (at levels 1
+  // to 3 only the first selected root's); FALSE when a root could not write its record
+  // ("Cut/Copy Failed", nothing pasteable then).
+  BOOL OnEditCopy();
+  // Copy, then Delete of the selection unless the copy failed.
+  void OnEditCut();
+  // Pastes the clipboard at the current level: whole roots at level 0 (unselected, at the tail
+  // of the object list), else into the first selected root. The clipboard keeps its content.
+  void OnEditPaste();
+  // Level 0: the later selected forms move into the first selected form that is not a clone
+  // and are deleted; levels 1 to 3: every selected root joins its selected elements.
+  void OnEditJoin();
+  // Gives a form that is not a clone a form file no other such form of the workspace names
+  // (reason 1 paste, 2 array, 3 properties, 4 form open, 5 form save as; counter: the first
+  // number to try, 0 to start over). FALSE when no name could be made.
+  BOOL MakeUniqueObjectName(KRoot* root, int reason, int counter);
+
+  // Enable rules of Cut and Copy, Paste and Join.
+  BOOL CanCopySelection() const;
+  BOOL CanPasteClipboard() const;
+  BOOL CanJoinSelection() const;
+
+  // The workspace's identity within the running program: never 0, never given twice.
+  DWORD GetWorkspaceId() const { return m_workspaceId; }
 
   // ---- Levels, modes and selection (scene/workspace_modes.cpp, workspace_selection.cpp) ----
   // Update hints: what the document asks every view to draw with the hint object.
@@ -278,6 +365,13 @@ class CPrismalDoc : public CDocument {
   // The root leaves the scene: erased, out of the object list (and its count), out of the
   // list box, destroyed. Views that look through it as a camera look through none.
   void DestroyRoot(KRoot* root);
+
+ public:
+  // ---- Clipboard, clones and join: their own steps ----
+  static DWORD NewWorkspaceId();
+  // Level-0 paste of one root read from the clipboard; FALSE ends the paste.
+  BOOL PasteRoot(CArchive& ar, int kind, BOOL fromOtherWorkspace);
+  DWORD m_workspaceId = NewWorkspaceId();
 
  private:
   // A new record, with its frame when there are windows.

@@ -12,6 +12,8 @@
 #include "scene/camera.h"
 #include "scene/form.h"
 #include "scene/workspace.h"
+#include "object_list_fake.h"
+#include "clipboard_test_util.h"
 
 namespace {
 
@@ -99,38 +101,7 @@ class FakePlacementBar : public KPlacementBar {
   int calls = 0;
 };
 
-// A list box kept sorted by text, as the main frame's.
-class FakeListBox : public KObjectListBox {
- public:
-  struct Entry {
-    CString text;
-    KRoot* root;
-    BOOL selected;
-  };
-  std::vector<Entry> entries;
-  BOOL enabled = TRUE;
-
-  void ResetContent() override { entries.clear(); }
-  int AddEntry(const CString& text, KRoot* root) override {
-    auto at = std::upper_bound(entries.begin(), entries.end(), text,
-                               [](const CString& t, const Entry& e) { return t.CompareNoCase(e.text) < 0; });
-    const int index = int(at - entries.begin());
-    entries.insert(at, Entry{text, root, FALSE});
-    return index;
-  }
-  void DeleteEntry(int index) override { entries.erase(entries.begin() + index); }
-  int GetCount() const override { return int(entries.size()); }
-  KRoot* GetItemData(int index) const override { return entries.at(size_t(index)).root; }
-  BOOL GetSel(int index) const override { return entries.at(size_t(index)).selected; }
-  void SetSel(int index, BOOL selected) override { entries.at(size_t(index)).selected = selected; }
-  void EnableWindow(BOOL enable) override { enabled = enable; }
-
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> out;
-    for (const Entry& e : entries) out.push_back(std::string(e.text.c_str()) + (e.selected ? "*" : ""));
-    return out;
-  }
-};
+using workspace_test::FakeListBox;
 
 class FakeWindows : public KWorkspaceWindows {
  public:
@@ -161,29 +132,11 @@ class FakeWindows : public KWorkspaceWindows {
   Log& m_log;
 };
 
-// A form named after its file, with one layer of one quad over four points.
-KObject* MakeForm(const char* name) {
-  auto* form = new KObject;
-  form->SetName(name);
-  form->SetFileName(CString(name) + ".FRM");
-  auto* layer = new KLayer;
-  auto* quad = new KPolygon;
-  for (const CVector& v : {CVector(0, 0, 0), CVector(10, 0, 0), CVector(10, 10, 0), CVector(0, 10, 0)}) {
-    auto* point = new KPoint(v);
-    form->GetPoints().AddTail(point);
-    quad->AddPoint(point);
-  }
-  layer->AddPolygon(quad);
-  form->GetLayers().AddTail(layer);
-  form->UpdateWorld();
-  return form;
-}
+// A form with one layer of one quad over four points, and a clone that has its master's geometry.
+KObject* MakeForm(const char* name) { return clipboard_test::MakeForm(name, "FORM.FRM", CVector(0, 0, 0)); }
 
 KObject* MakeClone(const char* name, KObject* master) {
-  auto* clone = new KObject;
-  clone->SetName(name);
-  clone->SetMaster(master);
-  master->AddClone();
+  KObject* clone = clipboard_test::MakeClone(name, master, CVector(0, 0, 0));
   clone->RefreshFromMaster();
   return clone;
 }
@@ -372,9 +325,10 @@ TEST_F(PendingPolygonTest, EscKeepsAndDrawsAPlanarOneAndWaitsForASelectedRoot) {
   doc.SetMode(kModeLeaveTransform);
   EXPECT_EQ(doc.m_pendingElement, polygon);
 
+  // Leaving a transform in select mode still settles it.
   doc.m_objects.Select(form, TRUE);
   views.objects.clear();
-  doc.OnEndOperation();
+  doc.SetMode(kModeLeaveTransform);
   EXPECT_TRUE(box.Texts().empty());
   EXPECT_EQ(views.objects, (std::vector<std::pair<int, const void*>>{{1, polygon}}));
   EXPECT_NE(layer()->GetPolygons().Find(polygon), nullptr);
