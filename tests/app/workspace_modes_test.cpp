@@ -208,8 +208,9 @@ TEST_F(WorkspaceModesTest, TheObjectListBarFollowsTheSelectionBothWays) {
   lamp->SetName("Lamp");
   other->m_objects.AddTail(lamp);
   other->m_level = kLevelLayer;
-  // Opening it gave its view the focus, which attached its (then empty) list already.
-  main->SetObjectListDocument(doc);
+  // Its view's focus attached it to the bar when it opened; it is attached again now that it
+  // holds the lamp.
+  main->SetObjectListDocument(nullptr);
   main->SetObjectListDocument(other);
   EXPECT_EQ(bar.GetCount(), 1);
   EXPECT_FALSE(bar.m_list.IsWindowEnabled());
