@@ -11,10 +11,13 @@
 #include "app/childfrm.h"
 #include "app/imagedoc.h"
 #include "app/mainfrm.h"
-#include "app/property_sheets.h"
 #include "app/prismal_view.h"
+#include "app/property_sheets.h"
 #include "app/splash.h"
 #include "app/standin_view.h"
+#include "app/workspace_add_commands.h"
+#include "app/workspace_clipboard_commands.h"
+#include "app/workspace_mode_commands.h"
 #include "appearance/environment.h"
 #include "appearance/environment_view.h"
 #include "appearance/material.h"
@@ -26,6 +29,7 @@
 #include "platform/core/program_folder.h"
 #include "platform/ui/filedialog.h"
 #include "render/registration.h"
+#include "render/render_launcher.h"
 #include "render/render_doc.h"
 #include "render/render_view.h"
 #include "resources/ids.h"
@@ -92,12 +96,12 @@ struct KTemplateRow {
 
 CKestraneApp::CKestraneApp() : CWinApp("Kestrane") {
   for (CString& name : m_snapshotNames) name = "NONE";
+  SetInternalClipboard(&m_clipboard);
 }
 
 CKestraneApp::~CKestraneApp() {
   RemovePropertySheets();
-  delete m_pClipboardFile;
-  m_pClipboardFile = nullptr;
+  if (&GetInternalClipboard() == &m_clipboard) SetInternalClipboard(nullptr);
 }
 
 void CKestraneApp::LoadCursors() {
@@ -172,11 +176,13 @@ BOOL CKestraneApp::InitInstance() {
   RegisterPlatformClasses();
   RegisterRenderClasses();
   SetResources(&ProgramResources());
+  AddWorkspaceModeCommands();
+  AddWorkspaceClipboardCommands();
   // Each texture kind's properties dialog, opened by the texture's EditProperties.
   RegisterTextureDialogs();
   // The scene's Properties sheets.
   InstallPropertySheets();
-  // The Window > Arrange Windows commands of the workspaces.
+  AddWorkspaceAddCommands();
   AddWorkspaceArrangementCommands();
   const std::time_t start = m_clock();
 
@@ -212,9 +218,7 @@ BOOL CKestraneApp::InitInstance() {
   frame->RestoreWindowPlacement(m_nCmdShow);
   frame->UpdateWindow();
 
-  delete m_pClipboardFile;
-  m_pClipboardFile = nullptr;
-  m_clipboardKind = 0;
+  m_clipboard.Empty();
 
   // The start-up box stays for at least the start of the third second, without taking messages.
   if (m_holdStartupBox) {
@@ -240,9 +244,12 @@ BOOL CKestraneApp::InitInstance() {
 
 int CKestraneApp::ExitInstance() {
   RemovePropertySheets();
+  // The main frame closes only once no render is left; a worker still there (its frame went
+  // another way) is stopped and let go, so that it ends and is joined here.
+  StopRenderJobs();
+  m_renderWorkers.JoinAll();
   WriteSnapshots();
-  delete m_pClipboardFile;
-  m_pClipboardFile = nullptr;
+  m_clipboard.Empty();
   return CWinApp::ExitInstance();
 }
 

@@ -5,7 +5,9 @@
 #include <functional>
 
 #include "platform/core/dc.h"
+#include "platform/core/sync.h"
 #include "platform/ui/app.h"
+#include "scene/clipboard.h"
 
 class CSplashDlg;
 class CMainFrame;
@@ -49,9 +51,8 @@ class CKestraneApp : public CWinApp {
   KSnapshotRect m_snapshotRects[kArrangedViewTypes][kArrangements][kArrangedWindows];
   int m_snapshotCounts[kArrangedViewTypes][kArrangements] = {};
 
-  // The internal clipboard (its file and what it holds; null and 0 when empty).
-  CMemFile* m_pClipboardFile = nullptr;
-  DWORD m_clipboardKind = 0;
+  // The internal clipboard, which every workspace reaches (installed while the application lives).
+  KInternalClipboard m_clipboard;
 
   // The pens and the brush the views' projections draw the scene with.
   CPen m_gridPen{PS_SOLID, 1, RGB(128, 128, 128)};
@@ -75,6 +76,11 @@ class CKestraneApp : public CWinApp {
   // The File Open dialog's filter.
   static const char* const kOpenFilter;
 
+  // ---- Renders ----
+  // The workers of the renders launched from the views; every one is joined before the
+  // program ends.
+  CWorkerThreadList& GetRenderWorkers() { return m_renderWorkers; }
+
  protected:
   void LoadCursors();
   void ReadSnapshots();
@@ -85,4 +91,5 @@ class CKestraneApp : public CWinApp {
                           int count);
 
   CSplashDlg* m_pSplash = nullptr;
+  CWorkerThreadList m_renderWorkers;
 };

@@ -89,6 +89,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_UPDATE_COMMAND_UI(ID_WINDOW_VIEW, OnUpdateToggleBar)
   ON_UPDATE_COMMAND_UI(ID_WINDOW_OBJECT, OnUpdateToggleBar)
   ON_UPDATE_COMMAND_UI(ID_WINDOW_OBJECT_LIST, OnUpdateToggleBar)
+  ON_LBN_SELCHANGE(IDC_OBJECT_LIST, OnSelChangeObjectList)
+  ON_BN_CLICKED(IDC_PLACEMENT_RELATIVE, OnPlacementRelative)
 END_MESSAGE_MAP()
 
 namespace {
@@ -313,4 +315,13 @@ void CMainFrame::SetObjectListDocument(CPrismalDoc* doc) {
   if (doc == m_pObjectListDoc) return;
   m_pObjectListDoc = doc;
   m_wndObjectListBar.ResetContent();
+  if (doc) doc->FillObjectList();
+}
+
+void CMainFrame::OnSelChangeObjectList() {
+  if (m_pObjectListDoc) m_pObjectListDoc->SyncObjectListSelection(FALSE);
+}
+
+void CMainFrame::OnPlacementRelative() {
+  if (m_pObjectListDoc) m_pObjectListDoc->UpdatePlacementBar();
 }

@@ -73,6 +73,9 @@ class CPrismalView : public CView, public KFrameCaptionSource {
   // Renders the workspace through this camera view's camera (on a worker unless the settings
   // say otherwise); closeDocument closes the workspace once the render is done.
   BOOL Render(BOOL closeDocument, std::function<void()> completionCallback);
+  // The Render command, enabled only in camera views.
+  void OnViewRender();
+  void OnUpdateViewRender(CCmdUI* cmdUI);
   // The cursor of the current edit mode and modes of this view.
   void RefreshCursor();
   // Leaves the zoom-drag and zoom-box modes.

@@ -8,6 +8,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/cmdtarget.h"
 #include "render/render_job.h"
+#include "render/render_launcher.h"
 #include "render/render_progress_dlg.h"
 #include "render/render_stats_dlg.h"
 #include "scene/workspace.h"
@@ -98,7 +99,9 @@ LRESULT CRenderMessages::OnRenderStatistics(WPARAM, LPARAM lParam) {
 }
 
 BOOL CRenderMessages::CanCloseProgram() {
-  if (!m_progress) return TRUE;
+  // A render counts from its launch: also before its start message is handled, and while its
+  // confirmation is still open.
+  if (!m_progress && GetRenderJobCount() == 0) return TRUE;
   AfxMessageBox("You must stop rendering before closing the program.");
   return FALSE;
 }

@@ -36,7 +36,7 @@ class CRenderMessages {
   void OnFrameDestroy();
 
   // FALSE, after "You must stop rendering before closing the program.", while the progress
-  // window exists.
+  // window exists or any launched render has not finished.
   BOOL CanCloseProgram();
 
   // Rendering Statistics: the dialog over the last statistics, modal; enabled only while they

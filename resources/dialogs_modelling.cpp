@@ -10,10 +10,10 @@ using K = KControlKind;
 
 // One labelled field per row: the label on the left, the edit beside it.
 constexpr int RowY(int row) { return 7 + 16 * row; }
-constexpr KDialogItem Label(const char* text, int row, int width = 80) {
+constexpr KDialogItem Label(const char* text, int row, int width = 95) {
   return {0xFFFF, K::Static, text, 7, RowY(row) + 2, width, 8, 0};
 }
-constexpr KDialogItem Field(UINT id, int row, int x = 90, int width = 50) {
+constexpr KDialogItem Field(UINT id, int row, int x = 105, int width = 50) {
   return {id, K::Edit, "", x, RowY(row), width, 12, WS_TABSTOP | ES_AUTOHSCROLL};
 }
 constexpr KDialogItem Check(UINT id, const char* text, int row, DWORD style = 0) {
@@ -24,7 +24,7 @@ constexpr KDialogItem Ok(const char* text, int x) { return {IDOK, K::DefButton, 
 constexpr KDialogItem Cancel(int x) { return {IDCANCEL, K::Button, "Cancel", x, 24, 50, 14, WS_TABSTOP}; }
 constexpr KDialogItem Help(int x) { return {ID_HELP, K::Button, "&Help...", x, 41, 50, 14, WS_TABSTOP}; }
 
-constexpr int kButtonX = 152;
+constexpr int kButtonX = 162;
 
 constexpr KDialogItem kDiskItems[] = {
     Label("&Radius:", 0),
@@ -96,13 +96,13 @@ constexpr KDialogItem kPlaneItems[] = {
 constexpr KDialogItem kCurvedDragItems[] = {
     Label("&Radius of Influence:", 0),
     Field(IDC_CURVED_RADIUS, 0),
-    {0xFFFF, K::GroupBox, "&Type:", 7, 24, 133, 50, 0},
+    {0xFFFF, K::GroupBox, "&Type:", 7, 24, 148, 50, 0},
     {IDC_CURVED_DISABLE, K::RadioButton, "Disable", 14, 36, 55, 10, WS_GROUP | WS_TABSTOP},
     {IDC_CURVED_LINEAR, K::RadioButton, "Linear", 14, 52, 55, 10, 0},
-    {IDC_CURVED_EXPONENTIAL, K::RadioButton, "Exponential", 74, 36, 60, 10, 0},
-    {IDC_CURVED_BELL, K::RadioButton, "Bell", 74, 52, 60, 10, 0},
-    {0xFFFF, K::Static, "&Exponent:", 7, 84, 80, 8, WS_GROUP},
-    {IDC_CURVED_EXPONENT, K::Edit, "", 90, 82, 50, 12, WS_TABSTOP | ES_AUTOHSCROLL},
+    {IDC_CURVED_EXPONENTIAL, K::RadioButton, "Exponential", 82, 36, 66, 10, 0},
+    {IDC_CURVED_BELL, K::RadioButton, "Bell", 82, 52, 66, 10, 0},
+    {0xFFFF, K::Static, "&Exponent:", 7, 84, 95, 8, WS_GROUP},
+    {IDC_CURVED_EXPONENT, K::Edit, "", 105, 82, 50, 12, WS_TABSTOP | ES_AUTOHSCROLL},
     Ok("OK", kButtonX),
     Cancel(kButtonX),
     Help(kButtonX),
@@ -118,28 +118,28 @@ constexpr KDialogItem kLatheItems[] = {
 };
 
 // The divisions on top; below a grid of rotation, scale and translation by X, Y and Z.
-constexpr int kGridX[3] = {70, 118, 166};
+constexpr int kGridX[3] = {105, 153, 201};
 constexpr KDialogItem GridHeader(const char* text, int column, int row) {
   return {0xFFFF, K::Static, text, kGridX[column] + 20, RowY(row) + 2, 10, 8, 0};
 }
 constexpr KDialogItem GridField(UINT id, int column, int row) { return Field(id, row, kGridX[column], 44); }
-constexpr int kWideButtonX = 220;
+constexpr int kWideButtonX = 255;
 
 constexpr KDialogItem kExtrudeItems[] = {
-    Label("&Number Of Divisions:", 0, 70),
+    Label("&Number Of Divisions:", 0),
     Field(IDC_SWEEP_DIVISIONS, 0, kGridX[0], 44),
     GridHeader("X", 0, 1),
     GridHeader("Y", 1, 1),
     GridHeader("Z", 2, 1),
-    Label("&Rotation:", 2, 60),
+    Label("&Rotation:", 2),
     GridField(IDC_EXTRUDE_ROTATION_X, 0, 2),
     GridField(IDC_EXTRUDE_ROTATION_Y, 1, 2),
     GridField(IDC_EXTRUDE_ROTATION_Z, 2, 2),
-    Label("&Scale:", 3, 60),
+    Label("&Scale:", 3),
     GridField(IDC_EXTRUDE_SCALE_X, 0, 3),
     GridField(IDC_EXTRUDE_SCALE_Y, 1, 3),
     GridField(IDC_EXTRUDE_SCALE_Z, 2, 3),
-    Label("&Translation:", 4, 60),
+    Label("&Translation:", 4),
     GridField(IDC_EXTRUDE_TRANSLATION_X, 0, 4),
     GridField(IDC_EXTRUDE_TRANSLATION_Y, 1, 4),
     GridField(IDC_EXTRUDE_TRANSLATION_Z, 2, 4),
@@ -150,7 +150,7 @@ constexpr KDialogItem kExtrudeItems[] = {
 
 constexpr KDialogItem kCustomArrangementItems[] = {
     {0xFFFF, K::Static, "&Name:", 7, 9, 30, 8, 0},
-    {IDC_ARRANGEMENT_NAME, K::Edit, "", 40, 7, 100, 12, WS_TABSTOP | ES_AUTOHSCROLL},
+    {IDC_ARRANGEMENT_NAME, K::Edit, "", 40, 7, 115, 12, WS_TABSTOP | ES_AUTOHSCROLL},
     Ok("OK", kButtonX),
     Cancel(kButtonX),
     Help(kButtonX),
@@ -161,24 +161,24 @@ constexpr KDialogItem kArrayItems[] = {
     GridHeader("X", 0, 0),
     GridHeader("Y", 1, 0),
     GridHeader("Z", 2, 0),
-    Label("Number", 1, 60),
+    Label("Number", 1),
     GridField(IDC_ARRAY_NUMBER_X, 0, 1),
     GridField(IDC_ARRAY_NUMBER_Y, 1, 1),
     GridField(IDC_ARRAY_NUMBER_Z, 2, 1),
-    Label("Spacing", 2, 60),
+    Label("Spacing", 2),
     GridField(IDC_ARRAY_SPACING_X, 0, 2),
     GridField(IDC_ARRAY_SPACING_Y, 1, 2),
     GridField(IDC_ARRAY_SPACING_Z, 2, 2),
-    Label("Pos Jitter", 3, 60),
+    Label("Pos Jitter", 3),
     GridField(IDC_ARRAY_POS_JITTER_X, 0, 3),
     GridField(IDC_ARRAY_POS_JITTER_Y, 1, 3),
     GridField(IDC_ARRAY_POS_JITTER_Z, 2, 3),
-    Label("Rot Jitter", 4, 60),
+    Label("Rot Jitter", 4),
     GridField(IDC_ARRAY_ROT_JITTER_X, 0, 4),
     GridField(IDC_ARRAY_ROT_JITTER_Y, 1, 4),
     GridField(IDC_ARRAY_ROT_JITTER_Z, 2, 4),
     {IDC_ARRAY_POSITIONAL, K::RadioButton, "Positional Array", 7, RowY(5) + 4, 80, 10, WS_GROUP | WS_TABSTOP},
-    {IDC_ARRAY_ROTATIONAL, K::RadioButton, "Rotational Array", 100, RowY(5) + 4, 80, 10, 0},
+    {IDC_ARRAY_ROTATIONAL, K::RadioButton, "Rotational Array", 105, RowY(5) + 4, 80, 10, 0},
     Ok("OK", kWideButtonX),
     Cancel(kWideButtonX),
     Help(kWideButtonX),
@@ -186,15 +186,15 @@ constexpr KDialogItem kArrayItems[] = {
 }  // namespace
 
 extern const KDialogResource kModellingDialogs[] = {
-    {IDD_DISK_DEF, "Disk Definition", 0, 0, 209, 62, kDiskItems},
-    {IDD_CONE_DEF, "Cone Definition", 0, 0, 209, 74, kConeItems},
-    {IDD_CYLINDER_DEF, "Cylinder Definition", 0, 0, 209, 106, kCylinderItems},
-    {IDD_SPHERE_DEF, "Sphere Definition", 0, 0, 209, 62, kSphereItems},
-    {IDD_PLANE_DEF, "Plane Definition", 0, 0, 209, 74, kPlaneItems},
-    {IDD_CURVED_DRAG, "Curved Drag", 0, 0, 209, 102, kCurvedDragItems},
-    {IDD_LATHE, "Lathe", 0, 0, 209, 62, kLatheItems},
-    {IDD_EXTRUDE, "Extrude", 0, 0, 277, 90, kExtrudeItems},
-    {IDD_CUSTOM_ARRANGEMENT, "Custom Arrangement", 0, 0, 209, 62, kCustomArrangementItems},
-    {IDD_ARRAY, "Array", 0, 0, 277, 106, kArrayItems},
+    {IDD_DISK_DEF, "Disk Definition", 0, 0, 219, 62, kDiskItems},
+    {IDD_CONE_DEF, "Cone Definition", 0, 0, 219, 74, kConeItems},
+    {IDD_CYLINDER_DEF, "Cylinder Definition", 0, 0, 219, 106, kCylinderItems},
+    {IDD_SPHERE_DEF, "Sphere Definition", 0, 0, 219, 62, kSphereItems},
+    {IDD_PLANE_DEF, "Plane Definition", 0, 0, 219, 74, kPlaneItems},
+    {IDD_CURVED_DRAG, "Curved Drag", 0, 0, 219, 102, kCurvedDragItems},
+    {IDD_LATHE, "Lathe", 0, 0, 219, 62, kLatheItems},
+    {IDD_EXTRUDE, "Extrude", 0, 0, 312, 90, kExtrudeItems},
+    {IDD_CUSTOM_ARRANGEMENT, "Custom Arrangement", 0, 0, 219, 62, kCustomArrangementItems},
+    {IDD_ARRAY, "Array", 0, 0, 312, 106, kArrayItems},
 };
 extern const std::size_t kModellingDialogCount = std::size(kModellingDialogs);

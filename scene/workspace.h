@@ -97,6 +97,12 @@ class KWorkspaceWindows {
   // Every view's frame is prepared for closing and destroyed; each view takes its record out
   // of the document (RemoveViewRecord) as it goes.
   virtual void CloseFrames() = 0;
+
+  // ---- What the editing-state commands ask of every view of the workspace ----
+  // Each view ends its zoom-by-drag and zoom-box modes.
+  virtual void EndZoomModes() {}
+  // Each view sets its mouse cursor again (it follows the edit mode and the drag restriction).
+  virtual void RefreshCursors() {}
 };
 
 class CPrismalDoc : public CDocument {
@@ -141,6 +147,66 @@ class CPrismalDoc : public CDocument {
   void InvalidateCameraViews(const KCamera* camera);
   // The records of the camera views that look through the camera, in view-list order.
   std::vector<KViewRecord*> GetCameraViews(const KCamera* camera) const;
+
+  // ---- Adding primitives, lathe, extrusion, arrays and new names (scene/workspace_add.cpp,
+  // scene/name_counters.cpp) ----
+  enum PrimitiveKind { kSphere, kCylinder, kCone, kPlane, kDisk };
+  // What a primitive's definition dialog gives; each kind reads the fields it names.
+  struct PrimitiveValues {
+    double radius = 50.0;
+    double topRadius = 50.0;
+    double bottomRadius = 50.0;
+    double height = 100.0;
+    double width = 50.0;
+    int divisions = 12;
+    int horizontalDivisions = 12;
+    int verticalDivisions = 12;
+    BOOL makeCenterPoint = FALSE;
+    BOOL closeTop = TRUE;
+    BOOL closeBottom = TRUE;
+  };
+  // What the Array dialog gives (kind 0 positional, 1 rotational; rotations in degrees).
+  struct ArrayValues {
+    int kind = 0;
+    int countX = 1, countY = 1, countZ = 1;
+    CVector spacing;
+    CVector positionJitter;
+    CVector rotationJitter;
+  };
+  // The dialog of a command, shown by the window layer: fills the values and answers whether
+  // the user confirmed them.
+  using DefinePrimitive = std::function<BOOL(PrimitiveValues& values)>;
+  using DefineLathe = std::function<BOOL(int& divisions, BOOL& sealedCenter)>;
+  using DefineExtrusion =
+      std::function<BOOL(int& divisions, CVector& translation, CVector& scale, CVector& rotation)>;
+  // A draw of the user-interface thread's pseudo-random generator (0 to 32767).
+  using RandomSource = std::function<int()>;
+
+  // Enable rules: a primitive needs a selection and a first root that is a form that is not
+  // read-only; Lathe and Extrude a selected first form at the polygon level with a polygon to
+  // sweep; Array a selected first form (clones included).
+  BOOL CanAddPrimitive() const;
+  BOOL CanSweepPolygon() const;
+  BOOL CanMakeArray() const;
+  // A primitive added to the first root, after its dialog (a first root that is not a form
+  // gets "Can only add primitive to a form object." and no dialog). Confirmed or not, the
+  // document is then marked modified and the form's clones follow it.
+  void AddPrimitive(PrimitiveKind kind, const DefinePrimitive& define);
+  // The selected first form's selected polygons swept into a new layer, after the dialog on the
+  // document's settings, which take the values confirmed.
+  void Lathe(const DefineLathe& define);
+  void Extrude(const DefineExtrusion& define);
+  // Copies of the selected first form on a grid of cells, each placed (positional) or turned
+  // (rotational) by its cell and jittered by the draws, selected and named "A" + a number.
+  // An array that would pass what a workspace file can hold is refused with a message and
+  // nothing is made; FALSE then.
+  BOOL MakeArray(const ArrayValues& values, const RandomSource& draw);
+  // Names for new roots from the program-wide counters, free in this workspace (a camera's or
+  // light's name, a form's stored file name); a form file name also free in the form store.
+  // Empty, after "Unable to generate unique name", when every number is taken.
+  CString MakeCameraName() const;
+  CString MakeFormFileName() const;
+  CString MakeLightName() const;
 
   // ---- Views ----
   // The window layer (null: none). Not owned.
@@ -189,6 +255,123 @@ class CPrismalDoc : public CDocument {
   // geometry, in list order; with redraw each is erased before and drawn after (hints 3 and 1).
   // Nothing happens when the master has no clones.
   void UpdateClones(KRoot* master, KRoot* clone, BOOL redraw);
+  // Update Clones: every master's clones; all views repaint when some root had clones.
+  void OnEditUpdateClones();
+
+  // Copy writes the selection at the current level into the internal clipboard (at levels 1
+  // to 3 only the first selected root's); FALSE when a root could not write its record
+  // ("Cut/Copy Failed", nothing pasteable then).
+  BOOL OnEditCopy();
+  // Copy, then Delete of the selection unless the copy failed.
+  void OnEditCut();
+  // Pastes the clipboard at the current level: whole roots at level 0 (unselected, at the tail
+  // of the object list), else into the first selected root. The clipboard keeps its content.
+  void OnEditPaste();
+  // Level 0: the later selected forms move into the first selected form that is not a clone
+  // and are deleted; levels 1 to 3: every selected root joins its selected elements.
+  void OnEditJoin();
+  // Gives a form that is not a clone a form file no other such form of the workspace names
+  // (reason 1 paste, 2 array, 3 properties, 4 form open, 5 form save as; counter: the first
+  // number to try, 0 to start over). FALSE when no name could be made.
+  BOOL MakeUniqueObjectName(KRoot* root, int reason, int counter);
+
+  // Enable rules of Cut and Copy, Paste and Join.
+  BOOL CanCopySelection() const;
+  BOOL CanPasteClipboard() const;
+  BOOL CanJoinSelection() const;
+
+  // The workspace's identity within the running program: never 0, never given twice.
+  DWORD GetWorkspaceId() const { return m_workspaceId; }
+
+  // ---- Levels, modes and selection (scene/workspace_modes.cpp, workspace_selection.cpp) ----
+  // Update hints: what the document asks every view to draw with the hint object.
+  enum : int {
+    kHintRepaint = 0,
+    kHintDraw = 1,
+    kHintErase = 3,
+    kHintDrawMarker = 4,
+    kHintEraseMarker = 5,
+    kHintInvertMarker = 6,
+    kHintEraseSelection = 7,
+    kHintDrawSelection = 8,
+    kHintEraseLevel = 9,
+    kHintDrawLevel = 10,
+    kHintInvertLevel = 11,
+  };
+  // Sends the hint with the element to every view.
+  void SendHint(int hint, KDrawable* element = nullptr) { UpdateAllViews(nullptr, hint, element); }
+
+  // The editing level: asking for the current one only marks the document modified; another
+  // leaves a transform mode, narrows the old level's selection to its first member, redraws
+  // the markers and reports "Changed to <level name> level".
+  void SetLevel(int level);
+  // The edit mode 1-5, or kModeLeaveTransform (select mode from a transform mode, else nothing).
+  // Ends the current operation first; a mode change ends the old mode's transform of every
+  // selected element and begins the new one's, then refreshes the placement bar and cursors.
+  void SetMode(int mode);
+  // Esc: every view leaves its zoom modes; an element still being built is accepted and drawn,
+  // or (refused by the first selected root) erased and destroyed. Without a selected root it
+  // stays pending.
+  void OnEndOperation();
+  // Sets the modified flag (once) and has every frame refresh its caption.
+  void MarkModified();
+  // The placement bar shows the transform value of the selection's first element for the mode.
+  void UpdatePlacementBar();
+
+  // The first selected root of the object list (null: none).
+  KRoot* GetFirstSelectedRoot() const;
+  // At level 0 every root, else the selected roots, in list order.
+  std::vector<KRoot*> GetCandidateRoots() const;
+  // The root's list at the current level (null when the root has none).
+  KObList* GetLevelList(KRoot* root) const { return root ? root->GetList(m_level) : nullptr; }
+  // The selection at the current level: the selected roots at level 0, else the selected
+  // elements of the selected roots' level lists; in list order.
+  std::vector<KDrawable*> GetSelection() const;
+  // The OR of the query over the selection at the current level (FALSE when it is empty).
+  BOOL ForEachSelected(BOOL (KDrawable::*query)() const) const;
+  // Whether something is selected at the current level.
+  BOOL HasSelectedComponents() const;
+
+  // The object list bar: refilled from the roots (level 0 enables it), one entry added, an
+  // entry replaced (its text may have changed), or the selection copied to the list box (TRUE)
+  // or from it to the roots (FALSE).
+  void FillObjectList();
+  void AddToObjectList(KRoot* root);
+  void ReplaceObjectListEntry(KRoot* root);
+  void SyncObjectListSelection(BOOL toListBox);
+
+  // The selection commands.
+  void OnEditSelectAll();
+  void OnEditInvertSelection();
+  void OnSelectAllComponents();
+  // Deletes the selection at the current level; at level 0 a master asks before it goes, and
+  // takes its clones with it.
+  void OnEditDelete();
+  // A clone leaves its master's count; a master asks whether it may go and, on Yes, its
+  // clones are removed. FALSE: the root must stay.
+  BOOL ConfirmDeleteMaster(KRoot* root);
+  // The curved-drag dialog's values on OK.
+  void OnModeCurvedDrag(int falloffType, double radius, double exponent);
+  // kDragFree, kDragHorizontalOnly or kDragVerticalOnly; the views' cursors follow.
+  void SetDragRestriction(int restriction);
+  void OnViewRedrawAll();
+
+  // Enable rules of the commands.
+  BOOL CanSetLevel(int level) const;
+  BOOL CanSelectAll() const;
+  BOOL CanInvertSelection() const;
+
+ private:
+  // The root leaves the scene: erased, out of the object list (and its count), out of the
+  // list box, destroyed. Views that look through it as a camera look through none.
+  void DestroyRoot(KRoot* root);
+
+ public:
+  // ---- Clipboard, clones and join: their own steps ----
+  static DWORD NewWorkspaceId();
+  // Level-0 paste of one root read from the clipboard; FALSE ends the paste.
+  BOOL PasteRoot(CArchive& ar, int kind, BOOL fromOtherWorkspace);
+  DWORD m_workspaceId = NewWorkspaceId();
 
  private:
   // A new record, with its frame when there are windows.

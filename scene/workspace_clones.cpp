@@ -4,11 +4,6 @@
 #include "scene/form.h"
 #include "scene/workspace.h"
 
-namespace {
-constexpr LPARAM kHintDrawElement = 1;
-constexpr LPARAM kHintEraseElement = 3;
-}  // namespace
-
 BOOL CPrismalDoc::UpdateClones() {
   // Collected first: refreshing touches only the clones' geometry, never the list, but the
   // scan should not depend on that.
@@ -29,8 +24,16 @@ void CPrismalDoc::UpdateClones(KRoot* master, KRoot* clone, BOOL redraw) {
     if (clone && root != clone) continue;
     if (root == master || static_cast<KRoot*>(root->GetMaster()) != master) continue;
     SetStatusText("Updating Clones");
-    if (redraw) UpdateAllViews(nullptr, kHintEraseElement, root);
+    if (redraw) SendHint(kHintErase, root);
     root->RefreshFromMaster();
-    if (redraw) UpdateAllViews(nullptr, kHintDrawElement, root);
+    if (redraw) SendHint(kHintDraw, root);
   }
+}
+
+void CPrismalDoc::OnEditUpdateClones() {
+  if (!UpdateClones()) return;
+  SendHint(kHintRepaint);
+  // The clones' geometry is saved with the workspace's form files only through their masters,
+  // but the refreshed clones are what the user now sees and renders.
+  MarkModified();
 }

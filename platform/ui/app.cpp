@@ -21,6 +21,7 @@
 #include "platform/core/messages.h"
 #include "platform/core/profile.h"
 #include "platform/core/status_text.h"
+#include "platform/core/wait_cursor.h"
 #include "platform/ui/bars.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/doccommands.h"
@@ -51,6 +52,14 @@ namespace {
 CWinApp* gApp = nullptr;
 constexpr QEvent::Type kPumpEvent = QEvent::Type(QEvent::User + 1);
 std::atomic<bool> gPumpPending{false};
+// Holds of the pump (user-interface thread only) and whether a pump waits for their end.
+int gPumpHolds = 0;
+bool gPumpDeferred = false;
+
+void PostPumpEvent() {
+  if (!gPumpPending.exchange(true))
+    if (QCoreApplication* app = QCoreApplication::instance()) QCoreApplication::postEvent(app, new QEvent(kPumpEvent));
+}
 
 // The message box of the user-interface thread, through the modal path.
 class KMessageBoxRun : public KModalRun {
@@ -151,6 +160,10 @@ struct KAppImpl : QObject {
   bool eventFilter(QObject* obj, QEvent* e) override {
     if (e->type() == kPumpEvent) {
       gPumpPending = false;
+      if (gPumpHolds > 0) {
+        gPumpDeferred = true;
+        return true;
+      }
       PumpMessages();
       m_app->RequestIdle();
       return true;
@@ -217,8 +230,17 @@ struct KAppImpl : QObject {
   MessageBoxHandler m_oldBox;
   EditHook<CSaveAsPrompt> m_oldSaveAs;
   StatusTextHandler m_oldStatus;
+  WaitCursorHandler m_oldWaitCursor;
   int m_oldDepth = 24;
 };
+
+KMessagePumpHold::KMessagePumpHold() { ++gPumpHolds; }
+
+KMessagePumpHold::~KMessagePumpHold() {
+  if (--gPumpHolds > 0 || !gPumpDeferred) return;
+  gPumpDeferred = false;
+  PostPumpEvent();
+}
 
 CWinApp::CWinApp(const char* appName) : m_pszAppName(appName ? appName : "") { gApp = this; }
 
@@ -229,6 +251,7 @@ CWinApp::~CWinApp() {
     SetMessageBoxHandler(std::move(m_impl->m_oldBox));
     SetEditHook<CSaveAsPrompt>(std::move(m_impl->m_oldSaveAs));
     SetStatusTextHandler(std::move(m_impl->m_oldStatus));
+    SetWaitCursorHandler(std::move(m_impl->m_oldWaitCursor));
     SetDisplayBitsPerPixel(m_impl->m_oldDepth);
   }
   if (gApp == this) gApp = nullptr;
@@ -248,10 +271,7 @@ void CWinApp::AttachPlatform(int* argc, char** argv) {
   }
   QApplication::setQuitOnLastWindowClosed(false);
   QCoreApplication::instance()->installEventFilter(m_impl.get());
-  m_impl->m_oldNotifier = SetPostedMessageNotifier([] {
-    if (!gPumpPending.exchange(true))
-      if (QCoreApplication* app = QCoreApplication::instance()) QCoreApplication::postEvent(app, new QEvent(kPumpEvent));
-  });
+  m_impl->m_oldNotifier = SetPostedMessageNotifier([] { PostPumpEvent(); });
   m_impl->m_oldBox = SetMessageBoxHandler(QtMessageBox);
   m_impl->m_oldSaveAs = SetEditHook<CSaveAsPrompt>(EditHook<CSaveAsPrompt>(&CDocManager::PromptSaveAs));
   RegisterDocumentCommands(RUNTIME_CLASS(CDocument), kDocumentFileCommands);
@@ -259,6 +279,11 @@ void CWinApp::AttachPlatform(int* argc, char** argv) {
   SetTemplateBuilder(&CreateDialogControls);
   m_impl->m_oldStatus = SetStatusTextHandler([](const CString& text) {
     if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd())) frame->SetMessageText(text);
+  });
+  // The document operations' wait cursor (platform/core/wait_cursor.h) is the override cursor.
+  m_impl->m_oldWaitCursor = SetWaitCursorHandler([](bool show) {
+    if (show) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
   });
   if (QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->depth() > 0)
     m_impl->m_oldDepth = SetDisplayBitsPerPixel(screen->depth());

@@ -202,6 +202,9 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent) {
   m_nIDTemplate = templateId;
   m_pParentWnd = parent;
   if (!CreateFromTemplate(parent, Placement::Modeless)) return FALSE;
+  // Making a modeless dialog runs no posted messages: a message handler that makes one (the
+  // progress window at a render's start) must not see the messages behind its own run first.
+  KMessagePumpHold hold;
   Activate(WidgetOf(this));
   return TRUE;
 }

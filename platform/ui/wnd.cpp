@@ -230,7 +230,10 @@ void KClientWidget::mouseMoveEvent(QMouseEvent* e) {
   CWnd* w = Live(this);
   if (!w) return;
   gCursorWidget = this;
-  if (!gCapture && !w->SendMessage(WM_SETCURSOR)) unsetCursor();
+  if (!gCapture && !w->SendMessage(WM_SETCURSOR)) {
+    if (HCURSOR own = w->Impl()->classCursor) setCursor(own->ToQCursor());
+    else unsetCursor();
+  }
   DeliverMouse(w, this, WM_MOUSEMOVE, e);
 }
 
@@ -399,6 +402,14 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 void CWnd::OnClose() { DestroyWindow(); }
 void CWnd::OnPaint() {}
 BOOL CWnd::OnSetCursor() { return FALSE; }
+
+void CWnd::SetClassCursor(HCURSOR cursor) {
+  m_impl->classCursor = cursor;
+  if (QWidget* client = ClientOf(this)) {
+    if (cursor) client->setCursor(cursor->ToQCursor());
+    else client->unsetCursor();
+  }
+}
 
 BOOL CWnd::DestroyWindow() {
   if (!m_impl->created || m_impl->destroying) return FALSE;

@@ -135,6 +135,13 @@ class CWnd : public CCmdTarget {
   void OnHScroll(UINT code, UINT pos, CScrollBar* bar) {}
   void OnVScroll(UINT code, UINT pos, CScrollBar* bar) {}
   BOOL OnSetCursor();
+ public:
+  // The cursor that the default handling of WM_SETCURSOR shows over this window's client area
+  // (the window class's cursor; null: the arrow). Shown at once: over the window a pointer sees
+  // it, and a window holding the capture shows it wherever the pointer is.
+  void SetClassCursor(HCURSOR cursor);
+
+ protected:
   void OnPaletteChanged() {}
   BOOL OnQueryNewPalette() { return FALSE; }
 

@@ -30,6 +30,8 @@ struct KWndImpl {
   bool scrollShown[2] = {false, false};
   // Puts a child window's widget into this window (null: the child's parent is the client).
   void (*placeChild)(CWnd* parent, QWidget* child) = nullptr;
+  // The cursor the default handling of WM_SETCURSOR shows over the client area (null: the arrow).
+  HCURSOR classCursor = nullptr;
 
   // Ties the widgets to the window (events of both reach it).
   void Attach(QWidget* outer, QWidget* clientWidget);
@@ -83,3 +85,14 @@ void LayerKillAllTimers(CWnd* wnd);
 
 // The key filter reports lock keys (0 caps, 1 num, 2 scroll) to the status bar's indicators.
 void NoteLockKey(int index);
+
+// While one lives, Qt events that the layer processes itself (a dialog waiting for its
+// activation) run no posted messages: those wait until the last hold ends, so a handler that
+// makes a window never sees later messages run before it returns.
+class KMessagePumpHold {
+ public:
+  KMessagePumpHold();
+  ~KMessagePumpHold();
+  KMessagePumpHold(const KMessagePumpHold&) = delete;
+  KMessagePumpHold& operator=(const KMessagePumpHold&) = delete;
+};

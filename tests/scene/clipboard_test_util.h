@@ -1,5 +1,6 @@
 // Helpers of the clipboard, clone and join tests: small forms, clones and a view that records the document's hints.
 #pragma once
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,6 +78,70 @@ class HintRecorder : public CDocumentObserver {
 
  private:
   CDocument& m_doc;
+};
+
+// The Object List bar's list box, sorted by text as the main frame's.
+class FakeListBox : public KObjectListBox {
+ public:
+  struct Entry {
+    CString text;
+    KRoot* root;
+    BOOL selected;
+  };
+  std::vector<Entry> entries;
+
+  void ResetContent() override { entries.clear(); }
+  int AddEntry(const CString& text, KRoot* root) override {
+    auto at = std::upper_bound(entries.begin(), entries.end(), text,
+                               [](const CString& t, const Entry& e) { return t.CompareNoCase(e.text) < 0; });
+    const auto index = at - entries.begin();
+    entries.insert(at, Entry{text, root, FALSE});
+    return int(index);
+  }
+  void DeleteEntry(int index) override { entries.erase(entries.begin() + index); }
+  int GetCount() const override { return int(entries.size()); }
+  KRoot* GetItemData(int index) const override { return entries.at(size_t(index)).root; }
+  BOOL GetSel(int index) const override { return entries.at(size_t(index)).selected; }
+  void SetSel(int index, BOOL selected) override { entries.at(size_t(index)).selected = selected; }
+  void EnableWindow(BOOL) override {}
+
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> out;
+    for (const Entry& e : entries) out.push_back(std::string(e.text) + (e.selected ? "*" : ""));
+    return out;
+  }
+};
+
+// The windows of a workspace as far as its commands reach them: the list box, the titles.
+class FakeWindows : public KWorkspaceWindows {
+ public:
+  void CreateFrame(KViewRecord&) override {}
+  void ApplyViewRecord(KViewRecord&) override {}
+  void SaveViewPlacement(KViewRecord&) override {}
+  void TileIntoQuadrant(KViewRecord&) override {}
+  void ResetView(KViewRecord&) override {}
+  void UpdateFrameTitles() override { ++titleUpdates; }
+  void InvalidateView(KViewRecord&) override {}
+  void RefillObjectBar() override {}
+  void DetachObjectBar() override {}
+  KObjectListBox* GetObjectListBox() override { return &box; }
+  void CloseFrames() override {}
+
+  FakeListBox box;
+  int titleUpdates = 0;
+};
+
+// A workspace with fake windows whose list box shows its roots.
+struct Workspace {
+  Workspace() { doc.SetWindows(&windows); }
+  ~Workspace() { doc.SetWindows(nullptr); }
+  void Add(KRoot* root, bool selected = false) {
+    AddRoot(doc, root, selected);
+    const int index = windows.box.AddEntry(root->GetName(), root);
+    windows.box.SetSel(index, root->IsSelected());
+  }
+  CPrismalDoc doc;
+  FakeWindows windows;
 };
 
 }  // namespace clipboard_test

@@ -7,39 +7,11 @@
 
 #include "scene/camera.h"
 #include "scene/workspace.h"
+#include "object_list_fake.h"
 
 namespace {
 
-// A sorted list box in memory, as the main frame's keeps its entries.
-class FakeListBox : public KObjectListBox {
- public:
-  struct Entry {
-    CString text;
-    KRoot* root;
-    BOOL selected;
-  };
-  std::vector<Entry> entries;
-  BOOL enabled = TRUE;
-
-  void ResetContent() override { entries.clear(); }
-  int AddEntry(const CString& text, KRoot* root) override {
-    auto at = std::upper_bound(entries.begin(), entries.end(), text,
-                               [](const CString& t, const Entry& e) { return t.CompareNoCase(e.text) < 0; });
-    return int(entries.insert(at, Entry{text, root, FALSE}) - entries.begin());
-  }
-  void DeleteEntry(int index) override { entries.erase(entries.begin() + index); }
-  int GetCount() const override { return int(entries.size()); }
-  KRoot* GetItemData(int index) const override { return entries.at(size_t(index)).root; }
-  BOOL GetSel(int index) const override { return entries.at(size_t(index)).selected; }
-  void SetSel(int index, BOOL selected) override { entries.at(size_t(index)).selected = selected; }
-  void EnableWindow(BOOL enable) override { enabled = enable; }
-
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> out;
-    for (const Entry& e : entries) out.push_back(std::string(e.text.c_str()) + (e.selected ? "*" : ""));
-    return out;
-  }
-};
+using workspace_test::FakeListBox;
 
 TEST(ObjectListBox, EntriesAreFoundByTheirRoot) {
   KCamera a, b, c;

@@ -5,6 +5,7 @@
 
 #include "platform/core/message_box.h"
 #include "platform/core/messages.h"
+#include "platform/ui/dialog.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {
@@ -85,4 +86,34 @@ TEST_F(ThreadsTest, MessageBoxOnTheUserInterfaceThreadAnswersAtOnce) {
   answers.ThenButton(IDRETRY);
   EXPECT_EQ(AfxMessageBox("Disk full.", MB_RETRYCANCEL), IDRETRY);
   EXPECT_EQ(answers.Runs(), 1);
+}
+
+TEST_F(ThreadsTest, AHandlerThatMakesAModelessDialogRunsBeforeTheMessagesPostedBehindIt) {
+  // The dialog waits for its activation in the Qt loop; the posted messages behind the one
+  // being handled must not run in that wait, or they would be handled before it (a render's
+  // done message before its start message had registered the job).
+  std::vector<std::string> order;
+  std::unique_ptr<CDialog> dialog;
+  HWND target = nullptr;
+  target = CreateMessageTarget([&](UINT message, WPARAM, LPARAM) -> LRESULT {
+    order.push_back("begin " + std::to_string(message - WM_USER));
+    if (message == WM_USER + 1 && !dialog) {
+      // As a worker would post while the handler runs.
+      PostMessage(target, WM_USER + 2, 0, 0);
+      dialog = std::make_unique<CDialog>(kDialogBarTemplate, m_main);
+      dialog->Create(kDialogBarTemplate, m_main);
+    }
+    order.push_back("end " + std::to_string(message - WM_USER));
+    return 0;
+  });
+  const int rounds = 5;
+  for (int round = 0; round < rounds; ++round) {
+    order.clear();
+    dialog.reset();
+    PostMessage(target, WM_USER + 1, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return order.size() == 4; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"begin 1", "end 1", "begin 2", "end 2"})) << "round " << round;
+  }
+  dialog.reset();
+  DestroyMessageTarget(target);
 }
