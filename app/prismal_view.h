@@ -81,6 +81,38 @@ class CPrismalView : public CView, public KFrameCaptionSource {
   // Leaves the zoom-drag and zoom-box modes.
   void EndZoomModes();
 
+  // ---- View commands (app/prismal_view_commands.cpp) ----
+  // The zoom modes, each switching the other off: status text and cursor follow each change.
+  void SetZoomDragMode(BOOL on);
+  void SetZoomBoxMode(BOOL on);
+  BOOL GetZoomDragMode() const { return m_zoomDragMode; }
+  BOOL GetZoomBoxMode() const { return m_zoomBoxMode; }
+  void OnViewZoom();
+  void OnViewZoomBox();
+  void OnUpdateViewZoom(CCmdUI* ui);
+  void OnUpdateViewZoomBox(CCmdUI* ui);
+  void OnViewProperties();
+  // The other views of the same kind (camera or parallel) take this one's widths, grid and camera.
+  void OnViewNotifyAll();
+  // A further frame of the document whose view starts as a copy of this one.
+  void OnWindowNew();
+  // A different type is set and shown (1 top, 2 front, 3 right, 4 camera).
+  void ChangeViewType(BYTE type);
+  void OnViewTypeTop();
+  void OnViewTypeFront();
+  void OnViewTypeRight();
+  void OnViewTypeCamera();
+  void OnUpdateViewType(CCmdUI* ui);
+  void OnScrollUp();
+  void OnScrollDown();
+  void OnScrollLeft();
+  void OnScrollRight();
+  void OnZoomObject();
+  void OnCenterObject();
+  // "view.npm" (the picture as a metafile) and "view.hed" (its placeable header) in the
+  // current folder. Throws CFileException when either cannot be written.
+  void OnSaveMetafile();
+
   // Scroll and size handlers (public so that the arrow-key commands and tests reach them).
   void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
   void OnVScroll(UINT code, UINT pos, CScrollBar* bar);

@@ -87,3 +87,12 @@ void KWorkspaceWindowLayer::CloseFrames() {
   // Each view takes its record out of the document as its frame goes.
   for (CFrameWnd* frame : CDocManager::GetDocumentFrames(&m_doc)) frame->DestroyWindow();
 }
+
+void KWorkspaceWindowLayer::EndZoomModes() {
+  for (CDocumentObserver* o : m_doc.Observers())
+    if (auto* view = dynamic_cast<CPrismalView*>(o)) view->EndZoomModes();
+}
+
+void KWorkspaceWindowLayer::UpdateScrollBars(KViewRecord& record) {
+  if (CPrismalView* view = FindView(record)) view->UpdateScrollBars();
+}

@@ -103,6 +103,11 @@ class KWorkspaceWindows {
   virtual void EndZoomModes() {}
   // Each view sets its mouse cursor again (it follows the edit mode and the drag restriction).
   virtual void RefreshCursors() {}
+
+  // ---- What the view commands ask of a view ----
+  // The view's scroll bars follow its projection's centre and world width (the frame's caption
+  // follows its name).
+  virtual void UpdateScrollBars(KViewRecord& record) { (void)record; }
 };
 
 class CPrismalDoc : public CDocument {
@@ -360,6 +365,14 @@ class CPrismalDoc : public CDocument {
   BOOL CanSetLevel(int level) const;
   BOOL CanSelectAll() const;
   BOOL CanInvertSelection() const;
+
+  // ---- Centring on the selection (scene/workspace_extent.cpp) ----
+  // Every parallel view, or only the one given (when it is one), is centred on the box of the
+  // selection at the current level; with zoom its view width becomes the box's extent across
+  // the window, widened to the window's proportions. 0 on success; 1 when too little is
+  // selected (with zoom: a box that is flat on some axis; without: nothing), and then no view
+  // changes.
+  int GetSelectionExtent(BOOL zoom, KViewRecord* view = nullptr);
 
  private:
   // The root leaves the scene: erased, out of the object list (and its count), out of the
