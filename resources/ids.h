@@ -365,3 +365,13 @@ enum : UINT {
   // Information.
   IDC_PROP_INFO_LIST = 166,
 };
+
+// The modelling views' context menus (right button; the add menu of add mode).
+enum : UINT {
+  IDR_MENU_ROOT_OBJECT = 231,
+  IDR_MENU_LAYER_OBJECT = 232,
+  IDR_MENU_POLYGON_OBJECT = 233,
+  IDR_MENU_VIEW = 234,
+  IDR_MENU_POINT_OBJECT = 235,
+  IDR_MENU_RESOLVE = 237,
+};

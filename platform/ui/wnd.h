@@ -135,6 +135,7 @@ class CWnd : public CCmdTarget {
   void OnHScroll(UINT code, UINT pos, CScrollBar* bar) {}
   void OnVScroll(UINT code, UINT pos, CScrollBar* bar) {}
   BOOL OnSetCursor();
+  void OnCaptureChanged() {}
  public:
   // The cursor that the default handling of WM_SETCURSOR shows over this window's client area
   // (the window class's cursor; null: the arrow). Shown at once: over the window a pointer sees
