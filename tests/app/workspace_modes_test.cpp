@@ -51,10 +51,12 @@ class WorkspaceModesTest : public AppTest {
     for (CDocTemplate* t : app->GetDocManager()->GetTemplates())
       if (t->GetResourceId() == IDR_WORKSPACE) doc = dynamic_cast<CPrismalDoc*>(t->OpenDocumentFile(nullptr));
     ASSERT_NE(doc, nullptr);
+    realWindows = doc->GetWindows();
   }
   void TearDown() override {
     if (doc) {
-      doc->SetWindows(nullptr);
+      // The workspace's own window layer closes its frames (a test may have lent it bars).
+      doc->SetWindows(realWindows);
       doc->SetModifiedFlag(FALSE);
     }
     Close(app);
@@ -72,6 +74,7 @@ class WorkspaceModesTest : public AppTest {
   std::unique_ptr<CKestraneApp> app;
   CMainFrame* main = nullptr;
   CPrismalDoc* doc = nullptr;
+  KWorkspaceWindows* realWindows = nullptr;
 };
 
 TEST_F(WorkspaceModesTest, TheModeMenuChangesLevelAndModeWithItsChecksAndEnables) {
@@ -199,6 +202,7 @@ TEST_F(WorkspaceModesTest, TheObjectListBarFollowsTheSelectionBothWays) {
   for (CDocTemplate* t : app->GetDocManager()->GetTemplates())
     if (t->GetResourceId() == IDR_WORKSPACE) other = dynamic_cast<CPrismalDoc*>(t->OpenDocumentFile(nullptr));
   ASSERT_NE(other, nullptr);
+  KWorkspaceWindows* otherWindows = other->GetWindows();
   other->SetWindows(&windows);
   auto* lamp = new KObject;
   lamp->SetName("Lamp");
@@ -210,7 +214,7 @@ TEST_F(WorkspaceModesTest, TheObjectListBarFollowsTheSelectionBothWays) {
   main->SetObjectListDocument(doc);
   EXPECT_EQ(bar.GetCount(), 2);
   EXPECT_TRUE(bar.m_list.IsWindowEnabled());
-  other->SetWindows(nullptr);
+  other->SetWindows(otherWindows);
   other->SetModifiedFlag(FALSE);
 
   main->SetObjectListDocument(nullptr);
