@@ -130,6 +130,15 @@ TEST_F(AppTest, TheObjectMenuFollowsTheLevelTheModeAndTheSelection) {
   QCoreApplication::processEvents();
   app->RunIdleNow();
   EXPECT_EQ(main->GetMenuBarPopupResource(1), UINT(IDR_MENU_VIEW));
+
+  // A maximized document frame leaves the Object menu after File.
+  main->MDIGetActive()->ShowWindow(SW_SHOWMAXIMIZED);
+  QCoreApplication::processEvents();
+  doc->m_editMode = kModeSelect;
+  app->RunIdleNow();
+  EXPECT_EQ(Titles(main), (std::vector<std::string>{"&File", "&Object", "&Mode", "&View", "&Window", "&Help"}));
+  EXPECT_EQ(main->GetMenuBarPopupResource(1), UINT(IDR_MENU_ROOT_OBJECT));
+  doc->SetModifiedFlag(FALSE);
   Close(app);
 }
 
