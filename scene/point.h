@@ -57,6 +57,8 @@ class KPoint : public KDrawable {
 
   CVector GetLocal() const { return m_local; }
   CVector GetWorld() const { return m_world; }
+  // The same without a copy, for the octree's build, which reads every corner many times.
+  const KVectorValue& WorldValue() const { return m_world; }
   // Shared scratch: the camera-space position left by the last ToCamera, or the unit vertex
   // normal left by the form's UpdateGeometry.
   CVector GetCameraVector() const { return m_camera; }
