@@ -61,13 +61,6 @@ std::vector<ViewFrame> ViewFrames(CPrismalDoc& doc) {
   return frames;
 }
 
-// The document's modified flag is set, and the frames' captions gain their mark the first time.
-void MarkModified(CPrismalDoc& doc) {
-  if (doc.IsModified()) return;
-  doc.SetModifiedFlag(TRUE);
-  if (KWorkspaceWindows* windows = doc.GetWindows()) windows->UpdateFrameTitles();
-}
-
 BOOL IsValidArrangement(int arrangement) { return arrangement >= 0 && arrangement < kArrangements; }
 
 }  // namespace
@@ -138,19 +131,19 @@ void OnWindowQuadView(CPrismalDoc& doc) {
   SetStatusText("Arranging workspace windows into a quad-view");
   if (KWorkspaceWindows* windows = doc.GetWindows())
     for (int i = 0; i < doc.GetViewCount(); ++i) windows->TileIntoQuadrant(doc.GetViewRecord(i));
-  MarkModified(doc);
+  doc.MarkModified();
 }
 
 void OnWindowRestoreAll(CPrismalDoc& doc) {
   SetStatusText("Restoring all workspace windows");
   for (const ViewFrame& v : ViewFrames(doc)) v.frame->ShowWindow(SW_RESTORE);
-  MarkModified(doc);
+  doc.MarkModified();
 }
 
 void OnWindowMinimizeAll(CPrismalDoc& doc) {
   SetStatusText("Minimizing all workspace windows");
   for (const ViewFrame& v : ViewFrames(doc)) v.frame->ShowWindow(SW_MINIMIZE);
-  MarkModified(doc);
+  doc.MarkModified();
 }
 
 CString GetArrangementMenuText(int arrangement) {

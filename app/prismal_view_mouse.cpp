@@ -108,13 +108,10 @@ void CPrismalView::OnLButtonUp(UINT, CPoint point) {
   const BOOL dragging = m_dragging;
   m_dragging = FALSE;
   ReleaseCapture();
-  if (m_drag.m_timerRunning) {
-    KillTimer(kScrollTimer);
-    m_drag.m_timerRunning = FALSE;
-  }
   m_pointer = POINT{point.x, point.y};
   if (!doc || !m_record || !dragging) return;
   KViewDrag view(*this);
+  // Timer 1 stops there first.
   DragRelease(*doc, view, m_drag);
 }
 

@@ -79,8 +79,9 @@ KPlacementBar* KWorkspaceWindowLayer::GetPlacementBar() {
 }
 
 KObjectListBox* KWorkspaceWindowLayer::GetObjectListBox() {
+  // The bar shows one workspace at a time: another one's commands must not write into it.
   CMainFrame* main = MainFrame();
-  return main ? &main->GetObjectListBar() : nullptr;
+  return main && main->GetObjectListDocument() == &m_doc ? &main->GetObjectListBar() : nullptr;
 }
 
 void KWorkspaceWindowLayer::CloseFrames() {
@@ -91,6 +92,11 @@ void KWorkspaceWindowLayer::CloseFrames() {
 void KWorkspaceWindowLayer::EndZoomModes() {
   for (CDocumentObserver* o : m_doc.Observers())
     if (auto* view = dynamic_cast<CPrismalView*>(o)) view->EndZoomModes();
+}
+
+void KWorkspaceWindowLayer::RefreshCursors() {
+  for (CDocumentObserver* o : m_doc.Observers())
+    if (auto* view = dynamic_cast<CPrismalView*>(o)) view->RefreshCursor();
 }
 
 void KWorkspaceWindowLayer::UpdateScrollBars(KViewRecord& record) {

@@ -25,6 +25,7 @@ class KWorkspaceWindowLayer : public KWorkspaceWindows {
   void CloseFrames() override;
   // The view commands' side: every view leaves its zoom modes; one view's scroll bars.
   void EndZoomModes() override;
+  void RefreshCursors() override;
   void UpdateScrollBars(KViewRecord& record) override;
 
   // The view working on the record (null when it has none).

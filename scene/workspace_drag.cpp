@@ -74,30 +74,6 @@ CVector OnViewPlane(const KViewTran& projection, CVector p) {
 
 double ClampScale(double factor) { return factor > kMinDragScale ? factor : kMinDragScale; }
 
-// Program-wide counters of new root names, until the workspace's own name generators are
-// here: the next number whose name no root of the workspace has.
-int g_cameraCounter = 0;
-int g_formCounter = 0;
-int g_lightCounter = 0;
-
-bool NameTaken(const CPrismalDoc& doc, const CString& name, bool fileName) {
-  for (POSITION pos = doc.m_objects.GetHeadPosition(); pos;) {
-    const auto* root = static_cast<const KRoot*>(doc.m_objects.GetNext(pos));
-    if ((fileName ? root->GetFileName() : root->GetName()) == name) return true;
-  }
-  return false;
-}
-
-CString NextName(const CPrismalDoc& doc, int& counter, const char* prefix, const char* suffix, bool fileName) {
-  for (int tried = 0; tried < 99999; ++tried) {
-    counter = counter >= 99999 ? 1 : counter + 1;
-    CString name;
-    name.Format("%s%d%s", prefix, counter, suffix);
-    if (!NameTaken(doc, name, fileName)) return name;
-  }
-  return CString();
-}
-
 }  // namespace
 
 // ---- Drag state ----
@@ -461,7 +437,7 @@ KDrawable* AddAtPoint(CPrismalDoc& doc, KDragView& view, int x, int y, int kind)
     KRoot* root = nullptr;
     CString name;
     if (kind == kAddForm) {
-      const CString fileName = NextName(doc, g_formCounter, "FRM", ".FRM", true);
+      const CString fileName = doc.MakeFormFileName();
       if (fileName.IsEmpty()) return nullptr;
       name = fileName;
       name.MakeLower();
@@ -471,11 +447,11 @@ KDrawable* AddAtPoint(CPrismalDoc& doc, KDragView& view, int x, int y, int kind)
       form->SetExternalName(name);
       root = form;
     } else if (kind == kAddLight) {
-      name = NextName(doc, g_lightCounter, "Lht", "", false);
+      name = doc.MakeLightName();
       if (name.IsEmpty()) return nullptr;
       root = new KLight;
     } else if (kind == kAddCamera) {
-      name = NextName(doc, g_cameraCounter, "Cam", "", false);
+      name = doc.MakeCameraName();
       if (name.IsEmpty()) return nullptr;
       root = new KCamera;
     } else {
