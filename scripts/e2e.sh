@@ -200,7 +200,7 @@ camera_view_shows_no_camera() {
 }
 
 # Toolbar buttons of the levels and modes.
-btn_root_level="377 34"; btn_add_mode="484 34"
+btn_root_level="377 34"; btn_layer_level="427 34"; btn_add_mode="484 34"
 
 # find_origin: ox, oy become the screen position of the top view's world origin, where its two
 # axis lines (navy) cross.
@@ -218,6 +218,9 @@ pick_from_menu() {
   xdotool key "$1"
   wait_until 5 "the popup menu to close" window_gone kestra
 }
+# list_row_selected Y: the Object List's row at that height is highlighted.
+list_row_selected() { shot list; [ "$(pixel list 110 "$1")" != "srgb(255,255,255)" ]; }
+form_alone_selected() { list_row_selected 111 && ! list_row_selected 99 && ! list_row_selected 124; }
 # list_row_filled Y: the Object List's row at that height holds an entry.
 list_row_filled() { shot list; [ "$(colours list 10 $(($1 - 4)) 100 8)" -gt 1 ]; }
 
@@ -320,7 +323,53 @@ step_marble_material() {
   menu 0 c
   wait_until 10 "the material window to close" material_window_gone
   log "ok: a material with a marble texture made in the material window and saved as MARBLE.mat"
-  disabled "give a layer the material" "the layer's Properties command (the Object menus' Properties) is still disabled: it has not landed"
+  give_layer_material
+}
+# The sphere's layer gets MARBLE.mat through its Properties sheet (Browse picks the file).
+material_given=0
+give_layer_material() {
+  local fy
+  fy=$(front_origin_y)
+  [ -n "$fy" ] || fail "the front view's axis was not found"
+  # The form, picked by its frame at the origin, at the root level; then its layer, whose frame
+  # is there too, at the layer level.
+  click $btn_root_level
+  click $btn_select_mode
+  # A click on nothing deselects all (a click on a selected form would deselect it), then the form.
+  click $((ox + 200)) $((fy + 150))
+  click "$ox" "$fy"
+  wait_until 5 "the form alone selected in the Object List" form_alone_selected
+  # Mode > 3 Layer (the menu brings its items up to date as it opens; the toolbar button waits
+  # for the idle update).
+  menu 2 3
+  wait_until 5 "the menu to close" window_gone kestra
+  click "$ox" "$fy"
+  xdotool mousemove --sync "$ox" "$fy" click 3
+  wait_until 5 "the Layer Object menu" menu_open
+  xdotool key p
+  wait_until 5 "the menu to close" window_gone kestra
+  wait_until 10 "the Layer Properties sheet" window_shown "Layer Properties"
+  local sheet dlg
+  sheet=$(window_id "Layer Properties")
+  # Browse..., under the material file name.
+  click_in "$sheet" 228 137
+  wait_until 10 "the Open dialog" window_shown Open
+  dlg=$(window_id Open)
+  click_in "$dlg" 300 -54
+  xdotool key ctrl+a type --delay 20 "MARBLE.mat"
+  click_in "$dlg" -52 -54
+  wait_for_a_while window_gone Open || click_in "$dlg" -52 -54
+  wait_until 10 "the Open dialog to close" window_gone Open
+  click_in "$sheet" 85 -22
+  wait_until 10 "the Layer Properties sheet to close" window_gone "Layer Properties"
+  click $btn_root_level
+  material_given=1
+  log "ok: the sphere's layer given MARBLE.mat in its Properties sheet"
+}
+front_origin_y() {
+  shot front
+  convert "$work/front.png" -crop 520x420+145+545 +repage txt:- | grep '#000080' |
+    awk -F'[,:]' '{y[$2]++} END {for (k in y) if (y[k] > 40) r = k; if (r != "") print r + 545}'
 }
 # The material window opens over the top view; its Color button shows a black square.
 color_button_shown() { [ "$(colours "$1" 272 214 12 12)" -eq 1 ] && [ "$(pixel "$1" 278 220)" = "srgb(0,0,0)" ]; }
@@ -344,7 +393,11 @@ save_as() {
 
 step_save() {
   save_as E2E.wsp
-  log "ok: saved $(stat -c %s "$objstore/E2E.wsp") bytes to E2E.wsp"
+  if [ "$material_given" = 1 ]; then
+    # The form and its layers go to the form's own file beside the workspace.
+    grep -aqi 'MARBLE.mat' "$objstore/FRM1.FRM" || fail "the form file FRM1.FRM does not name the layer's material MARBLE.mat"
+  fi
+  log "ok: saved E2E.wsp ($(stat -c %s "$objstore/E2E.wsp") bytes) and its form file FRM1.FRM ($(stat -c %s "$objstore/FRM1.FRM") bytes)"
 }
 
 step_close() {
