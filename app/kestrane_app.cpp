@@ -7,20 +7,24 @@
 #include <thread>
 
 #include "app/about.h"
+#include "app/arrangements.h"
 #include "app/childfrm.h"
 #include "app/imagedoc.h"
 #include "app/mainfrm.h"
+#include "app/object_menu.h"
 #include "app/prismal_view.h"
 #include "app/property_sheets.h"
 #include "app/splash.h"
-#include "app/standin_view.h"
 #include "app/workspace_add_commands.h"
 #include "app/workspace_clipboard_commands.h"
+#include "app/workspace_form_commands.h"
 #include "app/workspace_mode_commands.h"
 #include "appearance/environment.h"
 #include "appearance/environment_view.h"
 #include "appearance/material.h"
 #include "appearance/texture_dialogs.h"
+#include "appearance/material_preview.h"
+#include "appearance/material_view.h"
 #include "platform/core/file.h"
 #include "platform/core/message_box.h"
 #include "platform/core/object.h"
@@ -78,6 +82,25 @@ bool IsOneOf(const CString& ext, std::initializer_list<const char*> list) {
   for (const char* e : list)
     if (ext == e) return true;
   return false;
+}
+
+// The material preview's workspace: opened through the workspace template as a document and window of
+// its own (never the copy the user may have open with changes, which the render's close would take),
+// then its first view renders it and closes it; only a camera view renders.
+void RenderPreviewWorkspace(const CString& path, std::function<void()> completion) {
+  CWinApp* app = AfxGetApp();
+  if (!app) return;
+  for (CDocTemplate* tmpl : app->GetDocManager()->GetTemplates()) {
+    if (tmpl->GetResourceId() != IDR_WORKSPACE) continue;
+    CDocument* doc = tmpl->OpenDocumentFile(path, TRUE);
+    if (!doc) return;
+    for (CDocumentObserver* observer : doc->Observers())
+      if (auto* view = dynamic_cast<CView*>(observer)) {
+        if (auto* modelling = dynamic_cast<CPrismalView*>(view)) modelling->Render(TRUE, std::move(completion));
+        return;
+      }
+    return;
+  }
 }
 
 bool Minimizes(int showCommand) {
@@ -177,11 +200,17 @@ BOOL CKestraneApp::InitInstance() {
   SetResources(&ProgramResources());
   AddWorkspaceModeCommands();
   AddWorkspaceClipboardCommands();
+  AddWorkspaceAddCommands();
   // Each texture kind's properties dialog, opened by the texture's EditProperties.
   RegisterTextureDialogs();
   // The scene's Properties sheets.
   InstallPropertySheets();
-  AddWorkspaceAddCommands();
+  // The material window's Preview commands and the window its previews render in.
+  RegisterMaterialCommands();
+  SetPreviewRenderer(RenderPreviewWorkspace);
+  // The Window > Arrange Windows commands of the workspaces.
+  AddWorkspaceArrangementCommands();
+  AddWorkspaceFormCommands();
   const std::time_t start = m_clock();
 
   m_pSplash = new CSplashDlg;
@@ -196,7 +225,7 @@ BOOL CKestraneApp::InitInstance() {
        "\nRDR\nRender Settings\nRender Files (*.rdr)\n.rdr\nRenderFileType\nRender File Type"},
       {IDR_ENVIRONMENT, RUNTIME_CLASS(CEnvironment), RUNTIME_CLASS(CEnvironmentView),
        "\nENV\nEnvironment\nEnvironment Files (*.env)\n.env\nEnvironmentFileType\nEnvironment File Type"},
-      {IDR_MATERIAL, RUNTIME_CLASS(CMaterialDoc), RUNTIME_CLASS(KStandInView),
+      {IDR_MATERIAL, RUNTIME_CLASS(CMaterialDoc), RUNTIME_CLASS(CMaterialView),
        "\nMAT\nMaterial\nMaterial Files (*.mat)\n.mat\nMaterialFileType\nMaterial File Type"},
   };
   for (const KTemplateRow& row : rows) {
@@ -241,11 +270,11 @@ BOOL CKestraneApp::InitInstance() {
 }
 
 int CKestraneApp::ExitInstance() {
-  RemovePropertySheets();
   // The main frame closes only once no render is left; a worker still there (its frame went
   // another way) is stopped and let go, so that it ends and is joined here.
   StopRenderJobs();
   m_renderWorkers.JoinAll();
+  RemovePropertySheets();
   WriteSnapshots();
   m_clipboard.Empty();
   return CWinApp::ExitInstance();
@@ -277,4 +306,12 @@ void CKestraneApp::OnFileOpen() {
 void CKestraneApp::OnAppAbout() {
   CAboutDlg about;
   about.DoModal();
+}
+
+BOOL CKestraneApp::OnIdle(long count) {
+  if (count == 0)
+    if (auto* main = dynamic_cast<CMDIFrameWnd*>(m_pMainWnd); main && main->IsCreated())
+      if (CMDIChildWnd* child = main->MDIGetActive())
+        if (auto* workspace = dynamic_cast<CPrismalDoc*>(child->GetActiveDocument())) RebuildObjectMenu(*workspace);
+  return CWinApp::OnIdle(count);
 }

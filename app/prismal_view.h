@@ -6,6 +6,7 @@
 #include "app/childfrm.h"
 #include "platform/ui/view.h"
 #include "scene/view_record.h"
+#include "scene/workspace_drag.h"
 
 class CPrismalDoc;
 class KCamera;
@@ -81,11 +82,69 @@ class CPrismalView : public CView, public KFrameCaptionSource {
   // Leaves the zoom-drag and zoom-box modes.
   void EndZoomModes();
 
+  // ---- View commands (app/prismal_view_commands.cpp) ----
+  // The zoom modes, each switching the other off: status text and cursor follow each change.
+  void SetZoomDragMode(BOOL on);
+  void SetZoomBoxMode(BOOL on);
+  BOOL GetZoomDragMode() const { return m_zoomDragMode; }
+  BOOL GetZoomBoxMode() const { return m_zoomBoxMode; }
+  void OnViewZoom();
+  void OnViewZoomBox();
+  void OnUpdateViewZoom(CCmdUI* ui);
+  void OnUpdateViewZoomBox(CCmdUI* ui);
+  void OnViewProperties();
+  // The other views of the same kind (camera or parallel) take this one's widths, grid and camera.
+  void OnViewNotifyAll();
+  // A further frame of the document whose view starts as a copy of this one.
+  void OnWindowNew();
+  // A different type is set and shown (1 top, 2 front, 3 right, 4 camera).
+  void ChangeViewType(BYTE type);
+  void OnViewTypeTop();
+  void OnViewTypeFront();
+  void OnViewTypeRight();
+  void OnViewTypeCamera();
+  void OnUpdateViewType(CCmdUI* ui);
+  void OnScrollUp();
+  void OnScrollDown();
+  void OnScrollLeft();
+  void OnScrollRight();
+  void OnZoomObject();
+  void OnCenterObject();
+  // "view.npm" (the picture as a metafile) and "view.hed" (its placeable header) in the
+  // current folder. Throws CFileException when either cannot be written.
+  void OnSaveMetafile();
+
   // Scroll and size handlers (public so that the arrow-key commands and tests reach them).
   void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
   void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
   void OnSize(UINT kind, int cx, int cy);
   void OnViewRedraw();
+
+  // ---- Mouse editing (app/prismal_view_mouse.cpp) ----
+  void OnLButtonDown(UINT flags, CPoint point);
+  void OnMouseMove(UINT flags, CPoint point);
+  void OnLButtonUp(UINT flags, CPoint point);
+  void OnRButtonDown(UINT flags, CPoint point);
+  void OnTimer(UINT id);
+  BOOL OnSetCursor();
+  void OnSetFocus();
+  // The capture went elsewhere during a drag: the drag ends committing nothing.
+  void OnCaptureChanged();
+  void OnAddForm();
+  void OnAddLight();
+  void OnAddCamera();
+  // Add mode at the client pixel; kind -1 asks with the add menu, 0 form, 1 light, 2 camera.
+  void AddAtPoint(int x, int y, int kind);
+  // The pick of select mode and of the right press.
+  void SelectAtPoint(UINT flags, int x, int y, KDragState& drag);
+  // The point on the grid when this view snaps, else the point.
+  CVector SnapToGrid(const CVector& point) const;
+  // Inverts a dotted rectangle outline on the window; the same rectangle again removes it.
+  void DrawRubberBand(int left, int top, int right, int bottom);
+  // The zoom modes' work: the view width after a zoom drag, and the zoom onto a box of pixels.
+  void ZoomByDrag(int pressX, int pressY, int x, int y, double viewWidthAtPress);
+  void ZoomToBox(int left, int top, int right, int bottom);
+  KDragState& GetDragState() { return m_drag; }
 
  protected:
   int OnCreate();
@@ -105,4 +164,10 @@ class CPrismalView : public CView, public KFrameCaptionSource {
   BOOL m_zoomBoxMode = FALSE;
   // Whether the view had its first size since its frame was shown.
   BOOL m_sized = FALSE;
+  // Mouse editing: the current drag, whether the left button is down in this view, and the
+  // pointer where the last mouse message saw it (client pixels).
+  KDragState m_drag;
+  BOOL m_dragging = FALSE;
+  POINT m_pointer{0, 0};
+  friend class KViewDrag;
 };

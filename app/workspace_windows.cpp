@@ -79,11 +79,26 @@ KPlacementBar* KWorkspaceWindowLayer::GetPlacementBar() {
 }
 
 KObjectListBox* KWorkspaceWindowLayer::GetObjectListBox() {
+  // The bar shows one workspace at a time: another one's commands must not write into it.
   CMainFrame* main = MainFrame();
-  return main ? &main->GetObjectListBar() : nullptr;
+  return main && main->GetObjectListDocument() == &m_doc ? &main->GetObjectListBar() : nullptr;
 }
 
 void KWorkspaceWindowLayer::CloseFrames() {
   // Each view takes its record out of the document as its frame goes.
   for (CFrameWnd* frame : CDocManager::GetDocumentFrames(&m_doc)) frame->DestroyWindow();
+}
+
+void KWorkspaceWindowLayer::EndZoomModes() {
+  for (CDocumentObserver* o : m_doc.Observers())
+    if (auto* view = dynamic_cast<CPrismalView*>(o)) view->EndZoomModes();
+}
+
+void KWorkspaceWindowLayer::RefreshCursors() {
+  for (CDocumentObserver* o : m_doc.Observers())
+    if (auto* view = dynamic_cast<CPrismalView*>(o)) view->RefreshCursor();
+}
+
+void KWorkspaceWindowLayer::UpdateScrollBars(KViewRecord& record) {
+  if (CPrismalView* view = FindView(record)) view->UpdateScrollBars();
 }

@@ -23,6 +23,10 @@ class KWorkspaceWindowLayer : public KWorkspaceWindows {
   KPlacementBar* GetPlacementBar() override;
   KObjectListBox* GetObjectListBox() override;
   void CloseFrames() override;
+  // The view commands' side: every view leaves its zoom modes; one view's scroll bars.
+  void EndZoomModes() override;
+  void RefreshCursors() override;
+  void UpdateScrollBars(KViewRecord& record) override;
 
   // The view working on the record (null when it has none).
   CPrismalView* FindView(const KViewRecord& record) const;

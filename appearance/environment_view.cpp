@@ -3,7 +3,6 @@
 
 #include "appearance/select_color_dlg.h"
 #include "platform/core/message_box.h"
-#include "platform/ui/frame.h"
 #include "resources/ids.h"
 
 IMPLEMENT_DYNCREATE(CEnvironmentView, CFormView)
@@ -110,20 +109,9 @@ void CEnvironmentView::DoDataExchange(CDataExchange* dx) {
 }
 
 void CEnvironmentView::OnFieldChanged() {
-  if (!m_loading) MarkModified();
+  if (!m_loading) MarkDocumentModified();
 }
 
 void CEnvironmentView::PickColor(CColorButton& swatch) {
-  CSelectColorDlg dlg(swatch.GetColor(), nullptr);
-  if (dlg.DoModal() != IDOK) return;
-  swatch.m_color = dlg.GetColor();
-  swatch.Invalidate(TRUE);
-  MarkModified();
-}
-
-void CEnvironmentView::MarkModified() {
-  CDocument* doc = CFormView::GetDocument();
-  if (!doc || doc->IsModified()) return;
-  doc->SetModifiedFlag(TRUE);
-  if (CFrameWnd* frame = GetParentFrame()) frame->OnUpdateFrameTitle(TRUE);
+  if (PickSwatchColor(swatch)) MarkDocumentModified();
 }

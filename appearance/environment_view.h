@@ -51,8 +51,6 @@ class CEnvironmentView : public CFormView {
  private:
   // "Select Color" on the swatch's colour; OK gives the swatch the colour and marks the document.
   void PickColor(CColorButton& swatch);
-  // Marks the document modified and has the frame refresh its title, once.
-  void MarkModified();
 
   bool m_loading = false;  // the view itself is filling its controls
 };

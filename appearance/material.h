@@ -54,6 +54,17 @@ class CMaterialDoc : public CDocument {
   void PrepareTexturesForRender();
   void EndTexturesRender();
 
+  // ---- Preview (material_preview.cpp) ----
+  // Renders the material on the preview workspace at that path (OBJSTORE's PREVSPH.WSP,
+  // PREVBOX.WSP or PREVCPX.WSP): takes the window's values (a value that does not validate ends
+  // the command with its message), copies the background's environment over PREV.ENV, writes the
+  // material to PREVIEW.MAT through an archive with a 512-byte buffer, and hands the workspace to
+  // the preview renderer. A file error ends the command before any workspace is opened.
+  void RenderPreview(const char* workspacePath);
+  // Deletes PREVIEW.MAT, then PREV.ENV; a file that is gone or cannot be deleted is skipped.
+  // A preview's completion calls it once no other preview still needs the files.
+  static void DeletePreviewFiles();
+
   // Read directly by the tracer and the material window.
   BYTE m_previewBackground = kPreviewBlack;
   double m_hardness = 10.0;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/core/message_box.h"
 #include "resources/ids.h"
 
 IMPLEMENT_DYNAMIC(CSelectColorDlg, CDialog)
@@ -177,4 +178,12 @@ void CSelectColorDlg::OnOK() {
 void CSelectColorDlg::OnCancel() {
   m_closing = true;
   CDialog::OnCancel();
+}
+
+BOOL PickSwatchColor(CColorButton& swatch) {
+  CSelectColorDlg dlg(swatch.GetColor(), nullptr);
+  if (dlg.DoModal() != IDOK) return FALSE;
+  swatch.m_color = dlg.GetColor();
+  swatch.Invalidate(TRUE);
+  return TRUE;
 }

@@ -4,6 +4,10 @@
 #include "appearance/color_controls.h"
 #include "platform/ui/dialog.h"
 
+// Runs "Select Color" on the swatch's colour (no parent); on OK the swatch takes the chosen colour
+// and is repainted. TRUE on OK.
+BOOL PickSwatchColor(CColorButton& swatch);
+
 class CSelectColorDlg : public CDialog {
   DECLARE_DYNAMIC(CSelectColorDlg)
   DECLARE_MESSAGE_MAP()

@@ -1,7 +1,6 @@
 // CRenderView.
 #include "render/render_view.h"
 
-#include "platform/ui/frame.h"
 #include "resources/ids.h"
 
 IMPLEMENT_DYNCREATE(CRenderView, CFormView)
@@ -87,9 +86,5 @@ void CRenderView::DoDataExchange(CDataExchange* dx) {
 }
 
 void CRenderView::OnFieldChanged() {
-  if (m_loading) return;
-  CDocument* doc = CFormView::GetDocument();
-  if (!doc || doc->IsModified()) return;
-  doc->SetModifiedFlag(TRUE);
-  if (CFrameWnd* frame = GetParentFrame()) frame->OnUpdateFrameTitle(TRUE);
+  if (!m_loading) MarkDocumentModified();
 }

@@ -232,6 +232,96 @@ constexpr std::array kHelpWorkspace{
     kEnd,
 };
 
+// ---- the modelling views' context menus ----
+
+constexpr std::array kContextEditing{
+    Item("Cu&t", ID_EDIT_CUT, "Ctrl+X"),
+    Item("&Copy", ID_EDIT_COPY, "Ctrl+C"),
+    Item("Pa&ste", ID_EDIT_PASTE, "Ctrl+V"),
+    Item("&Delete", ID_OBJECT_DELETE, "Ctrl+Del"),
+};
+
+constexpr std::array kContextFindInView{
+    Popup("Find In View"),
+    Item("&Center Object", ID_OBJECT_CENTER, "Alt+C"),
+    Item("Center Object A&ll", ID_OBJECT_CENTER_ALL, "Alt+L"),
+    Item("Zoom Ob&ject", ID_OBJECT_ZOOM, "Alt+J"),
+    Item("Zoom Obj&ect All", ID_OBJECT_ZOOM_ALL, "Alt+E"),
+    kEnd,
+};
+
+constexpr std::array kContextSelection{
+    Item("Select &All", ID_EDIT_SELECT_ALL, "Ctrl+A"),
+    Item("In&vert Selection", ID_EDIT_INVERT_SELECTION),
+    Item("&Update Clones", ID_EDIT_UPDATE_CLONES, "Ctrl+U"),
+};
+
+constexpr std::array kContextProperties{Item("&Properties...", ID_OBJECT_PROPERTIES, "Ctrl+P")};
+constexpr std::array kContextJoin{Item("&Join", ID_EDIT_JOIN, "Ctrl+J")};
+constexpr std::array kContextSeparator{kSeparator};
+constexpr std::array kContextEnd{kEnd};
+
+constexpr std::array kContextRootHead{Popup("Root Object Menu")};
+constexpr std::array kContextRootFile{
+    Popup("&File"),
+    Item("&Open...", ID_FORM_OPEN),
+    Item("&Save", ID_FORM_SAVE),
+    Item("Save &As...", ID_FORM_SAVE_AS),
+    kEnd,
+};
+constexpr std::array kContextRootAdd{
+    Popup("Add P&rimitive"),
+    Item("&Sphere...", ID_ADD_SPHERE),
+    Item("&Cylinder...", ID_ADD_CYLINDER),
+    Item("C&one...", ID_ADD_CONE),
+    Item("&Disk...", ID_ADD_DISK),
+    Item("&Plane...", ID_ADD_PLANE),
+    kEnd,
+    Item("Arra&y...", ID_OBJECT_ARRAY),
+};
+constexpr auto kRootObjectMenu =
+    Join(kContextRootHead, kContextEditing, kContextSeparator, kContextRootFile, kContextProperties, kContextSeparator,
+         kContextFindInView, kContextSelection, kContextSeparator, kContextRootAdd, kContextJoin, kContextEnd);
+
+// Points and layers: the same items.
+template <std::size_t N>
+constexpr auto ElementMenu(const std::array<KMenuItem, N>& head) {
+  return Join(head, kContextEditing, kContextSeparator, kContextProperties, kContextSeparator, kContextFindInView,
+              kContextSelection, kContextSeparator, kContextJoin, kContextEnd);
+}
+constexpr std::array kContextPointHead{Popup("Point Object")};
+constexpr std::array kContextLayerHead{Popup("Layer Object")};
+constexpr auto kPointObjectMenu = ElementMenu(kContextPointHead);
+constexpr auto kLayerObjectMenu = ElementMenu(kContextLayerHead);
+
+constexpr std::array kContextPolygonHead{Popup("Polygon Object")};
+constexpr std::array kContextPolygonTail{
+    Item("Select All Compone&nts", ID_EDIT_SELECT_ALL_COMPONENTS, "Ctrl+Z"),
+    Item("&Extrude...", ID_OBJECT_EXTRUDE, "Ctrl+E"),
+    Item("&Lathe...", ID_OBJECT_LATHE, "Ctrl+L"),
+};
+constexpr auto kPolygonObjectMenu =
+    Join(kContextPolygonHead, kContextEditing, kContextSeparator, kContextProperties, kContextSeparator,
+         kContextFindInView, kContextSelection, kContextSeparator, kContextPolygonTail, kContextEnd);
+
+constexpr std::array kViewContextMenu{
+    Popup("View"),
+    Item("Pa&ste", ID_EDIT_PASTE, "Ctrl+V"),
+    kSeparator,
+    Item("Select &All", ID_EDIT_SELECT_ALL, "Ctrl+A"),
+    Item("In&vert Selection", ID_EDIT_INVERT_SELECTION),
+    Item("&Update Clones", ID_EDIT_UPDATE_CLONES, "Ctrl+U"),
+    kEnd,
+};
+
+constexpr std::array kResolveMenu{
+    Popup("Resolve"),
+    Item("Add &Form", ID_ADD_FORM),
+    Item("Add &Light", ID_ADD_LIGHT),
+    Item("Add &Camera", ID_ADD_CAMERA),
+    kEnd,
+};
+
 // ---- the menus ----
 
 constexpr auto kMainMenu = Join(kFileNoDocument, kWindowNoDocument, kHelp);
@@ -248,5 +338,9 @@ extern const std::size_t kProgramMenuCount;
 const KMenuResource kProgramMenus[] = {
     {IDR_MAINFRAME, kMainMenu},   {IDR_WORKSPACE, kWorkspaceMenu}, {IDR_ENVIRONMENT, kEnvironmentMenu},
     {IDR_MATERIAL, kMaterialMenu}, {IDR_IMAGE, kImageMenu},         {IDR_RENDER, kRenderMenu},
+    // The modelling views' context menus.
+    {IDR_MENU_ROOT_OBJECT, kRootObjectMenu}, {IDR_MENU_POINT_OBJECT, kPointObjectMenu},
+    {IDR_MENU_LAYER_OBJECT, kLayerObjectMenu}, {IDR_MENU_POLYGON_OBJECT, kPolygonObjectMenu},
+    {IDR_MENU_VIEW, kViewContextMenu}, {IDR_MENU_RESOLVE, kResolveMenu},
 };
 const std::size_t kProgramMenuCount = std::size(kProgramMenus);

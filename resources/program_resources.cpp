@@ -22,6 +22,9 @@ extern const KBitmapResource kAppBitmaps[];
 extern const std::size_t kAppBitmapCount;
 extern const KStringResource kAppStrings[];
 extern const std::size_t kAppStringCount;
+// The material form and "Add Texture" (dialogs_material.cpp).
+extern const KDialogResource kMaterialDialogs[];
+extern const std::size_t kMaterialDialogCount;
 // The modelling views' cursors (cursors.cpp).
 extern const KCursorResource kProgramCursors[];
 extern const std::size_t kProgramCursorCount;
@@ -47,7 +50,8 @@ const KResourceSet& ProgramResources() {
                               {kRenderDialogs, kRenderDialogCount},
                               {kModellingDialogs, kModellingDialogCount},
                               {TextureDialogs().data(), TextureDialogs().size()},
-                              {kPropertyDialogs, kPropertyDialogCount}});
+                              {kPropertyDialogs, kPropertyDialogCount},
+                              {kMaterialDialogs, kMaterialDialogCount}});
   static const KResourceSet set{
       {kProgramMenus, kProgramMenuCount},
       {kProgramAccelerators, kProgramAcceleratorCount},

@@ -103,6 +103,11 @@ class KWorkspaceWindows {
   virtual void EndZoomModes() {}
   // Each view sets its mouse cursor again (it follows the edit mode and the drag restriction).
   virtual void RefreshCursors() {}
+
+  // ---- What the view commands ask of a view ----
+  // The view's scroll bars follow its projection's centre and world width (the frame's caption
+  // follows its name).
+  virtual void UpdateScrollBars(KViewRecord& record) { (void)record; }
 };
 
 class CPrismalDoc : public CDocument {
@@ -360,6 +365,52 @@ class CPrismalDoc : public CDocument {
   BOOL CanSetLevel(int level) const;
   BOOL CanSelectAll() const;
   BOOL CanInvertSelection() const;
+
+  // ---- Centring on the selection (scene/workspace_extent.cpp) ----
+  // Every parallel view, or only the one given (when it is one), is centred on the box of the
+  // selection at the current level; with zoom its view width becomes the box's extent across
+  // the window, widened to the window's proportions. 0 on success; 1 when too little is
+  // selected (with zoom: a box that is flat on some axis; without: nothing), and then no view
+  // changes.
+  int GetSelectionExtent(BOOL zoom, KViewRecord* view = nullptr);
+
+  // ---- Form files, properties and centring all views (scene/workspace_forms.cpp) ----
+  // The file dialog of Form Open (open TRUE) and Form Save As, shown by the window layer: it
+  // starts on the file and in the folder given, and answers whether a path was chosen (chosen).
+  using ChooseFormFile =
+      std::function<BOOL(BOOL open, const CString& initialFile, const CString& initialFolder, CString& chosen)>;
+  // The form Form Open reads into: the object list's first root when it is selected, a form and
+  // not a clone (null otherwise).
+  KObject* GetFormToOpen() const;
+  // Whether some selected root is a form that is not a clone (Form Save and Save As).
+  BOOL CanSaveForms() const;
+  // The chosen form file replaces the form's geometry, and the form takes the file's external
+  // name. The file is read into a form of its own first: a file that cannot be opened or read
+  // throws its exception and leaves the form, its name and its file name as they were. A file
+  // another form of the workspace already uses is refused with its message.
+  void OnFormOpen(const ChooseFormFile& choose);
+  // Every selected form that is not a clone writes its form file (each file replaced only once
+  // it is complete). A failed write throws and the later forms are not written.
+  void OnFormSave();
+  // For each selected form that is not a clone, in list order: a new file name asked for and
+  // the form written there. Cancel skips the form; a failed write gives the form its previous
+  // file name back and throws.
+  void OnFormSaveAs(const ChooseFormFile& choose);
+
+  // Whether some item of the selection at the current level has properties.
+  BOOL CanEditProperties() const;
+  // The properties of every item of the selection; the document is marked modified even when
+  // nothing changed, and all views repaint when something did.
+  void OnEditProperties();
+  // The sheet of one item (at level 0 the root itself). A form's sheet may change its master:
+  // the clone counts follow and a new clone takes its master's geometry. TRUE: views must be
+  // repainted.
+  BOOL EditItemProperties(KRoot* root, int level, KDrawable* item);
+
+  // Every parallel view centred, or centred and zoomed, on the selection, with the status text
+  // of the outcome.
+  void OnCenterObjectAll();
+  void OnZoomObjectAll();
 
  private:
   // The root leaves the scene: erased, out of the object list (and its count), out of the

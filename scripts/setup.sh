@@ -7,7 +7,7 @@ build=${1:-$here/build}
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev
           libjpeg62-turbo-dev libgraphicsmagick1-dev graphicsmagick fonts-dejavu-core xvfb xauth
-          xdotool imagemagick)
+          xdotool imagemagick libwmf-bin fonts-urw-base35)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

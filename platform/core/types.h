@@ -29,6 +29,12 @@ struct POINT {
   friend bool operator==(const POINT&, const POINT&) = default;
 };
 
+struct SIZE {
+  LONG cx = 0;
+  LONG cy = 0;
+  friend bool operator==(const SIZE&, const SIZE&) = default;
+};
+
 struct RECT {
   LONG left = 0;
   LONG top = 0;

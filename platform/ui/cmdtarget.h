@@ -138,6 +138,8 @@ struct KMsgMap {
 #define ON_WM_VSCROLL()                                                                          \
   {WM_VSCROLL, 0, 0, 0, KESTRANE_THUNK(self_->OnVScroll(UINT(LOWORD(c_.wParam)), UINT(HIWORD(c_.wParam)), \
                                                         ScrollBarFromLParam(c_.lParam)))},
+// The mouse capture went to another window (or none).
+#define ON_WM_CAPTURECHANGED() {WM_CAPTURECHANGED, 0, 0, 0, KESTRANE_THUNK(self_->OnCaptureChanged())},
 #define ON_WM_SETCURSOR() {WM_SETCURSOR, 0, 0, 0, KESTRANE_THUNK(c_.result = self_->OnSetCursor())},
 #define ON_WM_PALETTECHANGED() {WM_PALETTECHANGED, 0, 0, 0, KESTRANE_THUNK(self_->OnPaletteChanged())},
 #define ON_WM_QUERYNEWPALETTE() {WM_QUERYNEWPALETTE, 0, 0, 0, KESTRANE_THUNK(c_.result = self_->OnQueryNewPalette())},

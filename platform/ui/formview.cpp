@@ -51,6 +51,13 @@ BOOL CFormView::UpdateData(BOOL saveAndValidate) {
   return RunDataExchange(this, saveAndValidate, [this](CDataExchange* dx) { DoDataExchange(dx); });
 }
 
+void CFormView::MarkDocumentModified() {
+  CDocument* doc = GetDocument();
+  if (!doc || doc->IsModified()) return;
+  doc->SetModifiedFlag(TRUE);
+  if (CFrameWnd* frame = GetParentFrame()) frame->OnUpdateFrameTitle(TRUE);
+}
+
 void CFormView::ResizeParentToFit(BOOL shrinkOnly) {
   CWnd* frame = GetParentFrame();
   QWidget* client = ClientOf(this);

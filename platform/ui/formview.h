@@ -32,6 +32,9 @@ class CFormView : public CView, public CSettingView {
   void ResizeParentToFit(BOOL shrinkOnly = TRUE);
   // The form's size in pixels.
   CSize GetFormSize() const;
+  // An edit of a setting window: the document is marked modified and the frame refreshes its
+  // title, once (nothing when it already is modified).
+  void MarkDocumentModified();
   UINT GetTemplateId() const { return m_nIDTemplate; }
 
   void SetDlgItemText(UINT id, const char* text) { ::SetDlgItemText(this, id, text); }

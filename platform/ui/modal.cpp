@@ -1,6 +1,8 @@
 // The modal-run path and its test hook.
 #include "platform/ui/modal.h"
 
+#include "platform/ui/wnd.h"
+
 namespace {
 KModalHook gHook;
 int gDepth = 0;
@@ -17,6 +19,7 @@ int RunModal(KModalRun& run, const std::function<int()>& onScreen) {
     Depth() { ++gDepth; }
     ~Depth() { --gDepth; }
   } depth;
+  if (CWnd::GetCapture()) CWnd::ReleaseCapture();
   if (gHook) {
     const int answer = gHook(run);
     if (answer != 0) return answer;

@@ -10,7 +10,7 @@
 // What a modal run shows, as the hook sees it: its kind and resource id, and its controls by id.
 class KModalRun {
  public:
-  enum Kind { kDialog, kPropertySheet, kFileDialog, kChooser, kMessageBox };
+  enum Kind { kDialog, kPropertySheet, kFileDialog, kChooser, kMessageBox, kPopupMenu };
   virtual ~KModalRun() = default;
   virtual Kind GetKind() const = 0;
   // The dialog template id, or 0 for the layer's own runs.
@@ -36,6 +36,7 @@ using KModalHook = std::function<int(KModalRun& run)>;
 KModalHook SetModalHook(KModalHook hook);
 
 // Runs a modal thing: the hook first, then (when it did not answer) the on-screen loop given.
+// A window holding the mouse capture loses it first, as it would to the modal window.
 // The result is the ending button. Runs on the user-interface thread only.
 int RunModal(KModalRun& run, const std::function<int()>& onScreen);
 // TRUE while a modal run (hook or screen) is in progress: accelerators are off.

@@ -142,6 +142,7 @@ class CWnd : public CCmdTarget {
   void SetClassCursor(HCURSOR cursor);
 
  protected:
+  void OnCaptureChanged() {}
   void OnPaletteChanged() {}
   BOOL OnQueryNewPalette() { return FALSE; }
 

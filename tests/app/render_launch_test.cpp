@@ -132,6 +132,22 @@ class RenderLaunchTest : public AppTest {
     return cam;
   }
 
+  // A new workspace window of the running program with the scene; its view and camera.
+  struct Window {
+    CPrismalDoc* doc = nullptr;
+    CPrismalView* view = nullptr;
+    KCamera* camera = nullptr;
+  };
+  static Window OpenWorkspaceWindow(CKestraneApp& app, CMainFrame& main) {
+    Window w;
+    for (CDocTemplate* t : app.GetDocManager()->GetTemplates())
+      if (t->GetResourceId() == IDR_WORKSPACE) w.doc = dynamic_cast<CPrismalDoc*>(t->OpenDocumentFile(nullptr, TRUE));
+    if (!w.doc) return w;
+    w.camera = FillScene(*w.doc);
+    if (CMDIChildWnd* frame = main.MDIGetActive()) w.view = dynamic_cast<CPrismalView*>(frame->GetActiveView());
+    return w;
+  }
+
   // Asks the main frame to close; whether it is still there afterwards.
   bool CloseRefused(CKestraneApp& app) {
     CWnd* main = app.m_pMainWnd;
@@ -213,16 +229,10 @@ TEST_F(RenderLaunchTest, AltRRendersTheActiveViewOnlyWhenItIsACameraViewAndTheCo
   CMainFrame* main = MainOf(*app);
   auto owned = std::make_unique<Boxes>();
   Boxes& boxes = *owned;
-  CDocTemplate* workspaces = nullptr;
-  for (CDocTemplate* t : app->GetDocManager()->GetTemplates())
-    if (t->GetResourceId() == IDR_WORKSPACE) workspaces = t;
-  ASSERT_NE(workspaces, nullptr);
-  auto* doc = dynamic_cast<CPrismalDoc*>(workspaces->OpenDocumentFile(nullptr, TRUE));
-  ASSERT_NE(doc, nullptr);
-  KCamera* cam = FillScene(*doc);
-  CMDIChildWnd* frame = main->MDIGetActive();
-  ASSERT_NE(frame, nullptr);
-  auto* view = dynamic_cast<CPrismalView*>(frame->GetActiveView());
+  const Window window = OpenWorkspaceWindow(*app, *main);
+  CPrismalDoc* doc = window.doc;
+  CPrismalView* view = window.view;
+  KCamera* cam = window.camera;
   ASSERT_NE(view, nullptr);
   ASSERT_EQ(view->GetDocument(), doc);
 
@@ -257,6 +267,57 @@ TEST_F(RenderLaunchTest, AltRRendersTheActiveViewOnlyWhenItIsACameraViewAndTheCo
   doc->SetModifiedFlag(FALSE);
   ASSERT_TRUE(CloseAndExit(app, owned));
   EXPECT_EQ(workersAtExit, 0);
+}
+
+TEST_F(RenderLaunchTest, AWorkspaceAskedToCloseGoesAtOnceWithAWorkerAndAfterTheRenderWithout) {
+  for (BOOL threads : {TRUE, FALSE}) {
+    SCOPED_TRACE(threads ? "worker" : "user-interface thread");
+    ScopedBackgroundRendering mode(threads);
+    auto app = Start();
+    CMainFrame* main = MainOf(*app);
+    // The statistics the first round left in the program folder do not count.
+    main->m_lastStats = KRenderStats();
+    auto owned = std::make_unique<Boxes>();
+    Boxes& boxes = *owned;
+    const Window window = OpenWorkspaceWindow(*app, *main);
+    CPrismalDoc* doc = window.doc;
+    CPrismalView* view = window.view;
+    KCamera* cam = window.camera;
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetDocument(), doc);
+    view->GetProjection().SetViewType(kViewCamera);
+    view->GetProjection().SetCamera(cam);
+    const auto isOpen = [&] {
+      const std::vector<CDocument*> open = app->GetDocManager()->GetDocuments();
+      return std::find(open.begin(), open.end(), doc) != open.end();
+    };
+    std::atomic<int> callbacks{0};
+    bool openWhileConfirming = false;
+    if (threads) {
+      boxes.holdConfirmation = true;
+    } else {
+      // The render runs inside the launch: the workspace is still open during it.
+      boxes.whileConfirming = [&] { openWhileConfirming = isOpen(); };
+    }
+    EXPECT_TRUE(view->Render(TRUE, [&] { ++callbacks; }));
+    if (threads) {
+      // The worker's confirmation is still open, and its window goes already.
+      ASSERT_TRUE(boxes.confirming.Lock(20000));
+      EXPECT_TRUE(PumpUntil([&] { return !isOpen(); }));
+      boxes.letGo.SetEvent();
+    } else {
+      EXPECT_TRUE(openWhileConfirming);
+      EXPECT_TRUE(isOpen());
+      EXPECT_EQ(callbacks.load(), 1);
+    }
+    // The render of the copy (or of the workspace, before it closed) ends as usual.
+    ASSERT_TRUE(PumpUntil([&] { return main->m_lastStats.HasStatistics() && GetRenderJobCount() == 0; }));
+    EXPECT_FALSE(isOpen());
+    EXPECT_EQ(callbacks.load(), 1);
+    EXPECT_EQ(main->m_lastStats.primaryRays, 16u * 12u);
+    ASSERT_TRUE(CloseAndExit(app, owned));
+    EXPECT_EQ(workersAtExit, 0);
+  }
 }
 
 }  // namespace

@@ -208,6 +208,9 @@ TEST_F(WorkspaceModesTest, TheObjectListBarFollowsTheSelectionBothWays) {
   lamp->SetName("Lamp");
   other->m_objects.AddTail(lamp);
   other->m_level = kLevelLayer;
+  // Its view's focus attached it to the bar when it opened; it is attached again now that it
+  // holds the lamp.
+  main->SetObjectListDocument(nullptr);
   main->SetObjectListDocument(other);
   EXPECT_EQ(bar.GetCount(), 1);
   EXPECT_FALSE(bar.m_list.IsWindowEnabled());
@@ -262,6 +265,42 @@ TEST_F(WorkspaceModesTest, EachViewsCursorFollowsTheModeAndTheRestriction) {
   main->GetStatusBar()->SetPaneText(0, "Ready");
   view.EndZoomModes();
   EXPECT_EQ(main->GetStatusBar()->GetPaneText(0), CString("Ready"));
+}
+
+TEST_F(WorkspaceModesTest, ModeAndRestrictionCommandsRefreshEveryViewsCursor) {
+  std::vector<CPrismalView*> views;
+  for (CDocumentObserver* o : doc->Observers())
+    if (auto* view = dynamic_cast<CPrismalView*>(o))
+      if (view->GetProjection().GetViewType() != kViewCamera) views.push_back(view);
+  ASSERT_GE(views.size(), 2u);
+  auto* form = new KObject;
+  form->SetName("Ball");
+  doc->m_objects.AddTail(form);
+  doc->m_objects.Select(form, TRUE);
+  ASSERT_TRUE(main->ExecuteCommand(ID_MODE_SELECT));
+  const QImage select = CursorImage(*views.front());
+  ASSERT_TRUE(main->ExecuteCommand(ID_MODE_MOVE));
+  for (CPrismalView* view : views) EXPECT_NE(CursorImage(*view), select);
+  const QImage move = CursorImage(*views.back());
+  ASSERT_TRUE(main->ExecuteCommand(ID_RESTRICT_HORIZONTAL));
+  for (CPrismalView* view : views) EXPECT_NE(CursorImage(*view), move);
+}
+
+TEST_F(WorkspaceModesTest, OnlyTheAttachedWorkspaceWritesIntoTheObjectList) {
+  CPrismalDoc* other = nullptr;
+  for (CDocTemplate* t : app->GetDocManager()->GetTemplates())
+    if (t->GetResourceId() == IDR_WORKSPACE) other = dynamic_cast<CPrismalDoc*>(t->OpenDocumentFile(nullptr));
+  ASSERT_NE(other, nullptr);
+  main->SetObjectListDocument(doc);
+  ASSERT_EQ(main->GetObjectListBar().GetCount(), 0);
+  EXPECT_EQ(other->GetWindows()->GetObjectListBox(), nullptr);
+  auto* lamp = new KObject;
+  lamp->SetName("Lamp");
+  other->m_objects.AddTail(lamp);
+  other->AddToObjectList(lamp);
+  EXPECT_EQ(main->GetObjectListBar().GetCount(), 0);
+  EXPECT_NE(doc->GetWindows()->GetObjectListBox(), nullptr);
+  other->SetModifiedFlag(FALSE);
 }
 
 }  // namespace

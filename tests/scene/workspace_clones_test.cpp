@@ -77,6 +77,14 @@ TEST_F(ClonesTest, AGivenCloneIsTheOnlyOneRefreshedAndOnlyByItsOwnMaster) {
   EXPECT_EQ(b1->GetPoints().GetCount(), 0);
 }
 
+TEST_F(ClonesTest, TheCommandRepaintsEveryViewOnceAndMarksTheWorkspaceModified) {
+  HintRecorder view(doc);
+  doc.OnEditUpdateClones();
+  EXPECT_EQ(view.hints, (std::vector<std::pair<int, std::string>>{{0, ""}}));
+  EXPECT_EQ(a2->GetPoints().GetCount(), 4);
+  EXPECT_TRUE(doc.IsModified());
+}
+
 TEST(Clones, AWorkspaceWithoutMastersChangesNothing) {
   CPrismalDoc doc;
   KObject* form = MakeForm("F", "F.FRM", CVector(0, 0, 0));
@@ -88,6 +96,7 @@ TEST(Clones, AWorkspaceWithoutMastersChangesNothing) {
   WaitCursorHandler previous = SetWaitCursorHandler([&](bool) { ++cursorChanges; });
 
   EXPECT_FALSE(doc.UpdateClones());
+  doc.OnEditUpdateClones();
 
   SetWaitCursorHandler(std::move(previous));
   EXPECT_TRUE(view.hints.empty());
