@@ -11,11 +11,13 @@
 #include "app/childfrm.h"
 #include "app/imagedoc.h"
 #include "app/mainfrm.h"
+#include "app/object_menu.h"
 #include "app/prismal_view.h"
 #include "app/property_sheets.h"
 #include "app/splash.h"
 #include "app/workspace_add_commands.h"
 #include "app/workspace_clipboard_commands.h"
+#include "app/workspace_form_commands.h"
 #include "app/workspace_mode_commands.h"
 #include "appearance/environment.h"
 #include "appearance/environment_view.h"
@@ -208,6 +210,7 @@ BOOL CKestraneApp::InitInstance() {
   SetPreviewRenderer(RenderPreviewWorkspace);
   // The Window > Arrange Windows commands of the workspaces.
   AddWorkspaceArrangementCommands();
+  AddWorkspaceFormCommands();
   const std::time_t start = m_clock();
 
   m_pSplash = new CSplashDlg;
@@ -303,4 +306,12 @@ void CKestraneApp::OnFileOpen() {
 void CKestraneApp::OnAppAbout() {
   CAboutDlg about;
   about.DoModal();
+}
+
+BOOL CKestraneApp::OnIdle(long count) {
+  if (count == 0)
+    if (auto* main = dynamic_cast<CMDIFrameWnd*>(m_pMainWnd); main && main->IsCreated())
+      if (CMDIChildWnd* child = main->MDIGetActive())
+        if (auto* workspace = dynamic_cast<CPrismalDoc*>(child->GetActiveDocument())) RebuildObjectMenu(*workspace);
+  return CWinApp::OnIdle(count);
 }

@@ -81,6 +81,11 @@ class CKestraneApp : public CWinApp {
   // program ends.
   CWorkerThreadList& GetRenderWorkers() { return m_renderWorkers; }
 
+  // ---- Idle time ----
+  // Count 0: the Object menu follows the active workspace window's document; then the class
+  // library's idle processing.
+  BOOL OnIdle(long count) override;
+
  protected:
   void LoadCursors();
   void ReadSnapshots();

@@ -247,7 +247,8 @@ class KOctree::Builder {
   std::size_t m_limit;
   bool m_stop = false;
 
-  std::vector<double> m_world;          // three doubles per corner
+  // Per corner its point's world position (a third of the size of a copy of it).
+  std::vector<const KVectorValue*> m_world;
   std::vector<std::uint32_t> m_first;   // a polygon's first corner in m_world
   std::vector<double> m_bounds;         // per polygon the corners' minimum and maximum, six doubles
   std::vector<std::vector<std::uint32_t>> m_lists;  // m_lists[d]: the list of the node at depth d + 1
@@ -261,7 +262,7 @@ std::size_t KOctree::Builder::Used() const {
   std::size_t bytes = m_tree.m_nodes.capacity() * sizeof(Node) + m_tree.m_items.capacity() * sizeof(std::uint32_t) +
                       m_tree.m_polygons.capacity() * sizeof(Polygon) + m_tree.m_planes.capacity() * sizeof(Plane) +
                       m_tree.m_corners.capacity() * sizeof(double) +
-                      m_tree.m_owners.capacity() * sizeof(Owner) + m_world.capacity() * sizeof(double) +
+                      m_tree.m_owners.capacity() * sizeof(Owner) + m_world.capacity() * sizeof(const KVectorValue*) +
                       m_first.capacity() * sizeof(std::uint32_t) + m_mapped.capacity() * sizeof(double) +
                       m_bounds.capacity() * sizeof(double);
   for (const auto& list : m_lists) bytes += list.capacity() * sizeof(std::uint32_t);
@@ -304,7 +305,7 @@ void KOctree::Builder::Collect(const CObList& objects) {
   Reserve(m_tree.m_planes, polygonCount);
   Reserve(m_first, polygonCount);
   Reserve(m_bounds, 6 * polygonCount);
-  Reserve(m_world, 3 * cornerCount);
+  Reserve(m_world, cornerCount);
   Reserve(m_tree.m_corners, 2 * relativeCount);
 
   KBoundingBox bounds;
@@ -328,23 +329,21 @@ void KOctree::Builder::Collect(const CObList& objects) {
             case 2: record.i = 0; record.j = 2; break;
             default: record.i = 0; record.j = 1; break;
           }
-          if (m_tree.m_corners.size() > kMaxIndex || m_world.size() / 3 > kMaxIndex ||
+          if (m_tree.m_corners.size() > kMaxIndex || m_world.size() > kMaxIndex ||
               m_tree.m_polygons.size() > kMaxIndex)
             throw std::bad_alloc();
           record.owner = owner;
           record.polygon = polygon;
           record.corners = std::uint32_t(m_tree.m_corners.size());
           record.cornerCount = std::uint32_t(polygon->GetPointCount());
-          Push(m_first, std::uint32_t(m_world.size() / 3));
+          Push(m_first, std::uint32_t(m_world.size()));
           const KObList& points = polygon->GetPoints();
           bool firstCorner = true;
           double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
           for (POSITION qp = points.GetHeadPosition(); qp;) {
-            const CVector& q = static_cast<const KPoint*>(CObList::GetNext(qp))->GetWorld();
+            const KVectorValue& q = static_cast<const KPoint*>(CObList::GetNext(qp))->WorldValue();
             const double qv[3] = {q.x, q.y, q.z};
-            Push(m_world, q.x);
-            Push(m_world, q.y);
-            Push(m_world, q.z);
+            Push(m_world, &q);
             for (int a = 0; a < 3; ++a) {
               lo[a] = std::min(lo[a], qv[a]);
               hi[a] = std::max(hi[a], qv[a]);
@@ -444,7 +443,8 @@ bool KOctree::Builder::Meets(std::uint32_t polygon, const KBox& cube, const doub
   // test gives.
   const double lo[3] = {cube.min.x, cube.min.y, cube.min.z};
   const double hi[3] = {cube.max.x, cube.max.y, cube.max.z};
-  const double* first = m_world.data() + 3 * std::size_t(m_first[polygon]);
+  const KVectorValue* const* world = m_world.data() + m_first[polygon];
+  const double first[3] = {world[0]->x, world[0]->y, world[0]->z};
   bool inside = true;
   for (int a = 0; a < 3; ++a) {
     const double margin = 1e-9 * (std::fabs(lo[a]) + std::fabs(hi[a]));
@@ -457,12 +457,12 @@ bool KOctree::Builder::Meets(std::uint32_t polygon, const KBox& cube, const doub
     Reserve(m_mapped, std::size_t(3 * n));
     m_mapped.resize(std::size_t(3 * n));
   }
-  const double* world = m_world.data() + 3 * std::size_t(m_first[polygon]);
   double* mapped = m_mapped.data();
-  for (int k = 0; k < 3 * n; k += 3) {
-    mapped[k] = (world[k] - centre[0]) / size[0];
-    mapped[k + 1] = (world[k + 1] - centre[1]) / size[1];
-    mapped[k + 2] = (world[k + 2] - centre[2]) / size[2];
+  for (int k = 0; k < n; ++k) {
+    const KVectorValue& w = *world[k];
+    mapped[3 * k] = (w.x - centre[0]) / size[0];
+    mapped[3 * k + 1] = (w.y - centre[1]) / size[1];
+    mapped[3 * k + 2] = (w.z - centre[2]) / size[2];
   }
   const double* n0 = m_tree.m_planes[polygon].normal;
   const double normal[3] = {n0[0] * size[0], n0[1] * size[1], n0[2] * size[2]};
@@ -516,7 +516,7 @@ void KOctree::Builder::Subdivide() {
 }
 
 void KOctree::Builder::ReleaseSplitting() {
-  std::vector<double>().swap(m_world);
+  std::vector<const KVectorValue*>().swap(m_world);
   std::vector<std::uint32_t>().swap(m_first);
   std::vector<double>().swap(m_bounds);
   std::vector<std::vector<std::uint32_t>>().swap(m_lists);

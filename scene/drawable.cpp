@@ -76,7 +76,7 @@ void KDrawable::SetScale(const CVector&) {}
 
 int KDrawable::Select(BOOL select) {
   if (!IsSelected() == !select) return 0;
-  m_selected = select ? TRUE : FALSE;
+  m_selected = select != FALSE;
   return select ? 1 : -1;
 }
 
@@ -84,7 +84,7 @@ void KDrawable::ExtendBounds(KBoundingBox& box) { box.Extend(GetPosition()); }
 CVector KDrawable::GetPosition() const { return CVector(); }
 CVector KDrawable::GetRotation() const { return CVector(); }
 CVector KDrawable::GetScale() const { return CVector(); }
-BOOL KDrawable::IsSelected() const { return m_selected; }
+BOOL KDrawable::IsSelected() const { return m_selected ? TRUE : FALSE; }
 BOOL KDrawable::CanSelectComponents() const { return FALSE; }
 BOOL KDrawable::CanRotate() const { return FALSE; }
 BOOL KDrawable::CanScale() const { return FALSE; }

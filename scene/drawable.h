@@ -63,7 +63,7 @@ class KDrawable : public CObject {
 
  protected:
   // The flag itself, for classes whose selection lives elsewhere (a form's frame, a camera's eye).
-  BOOL m_selected = FALSE;
+  bool m_selected = false;
   BYTE m_lastDrawMode = 1;
   BYTE m_lastMarkerMode = 1;
 };

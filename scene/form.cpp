@@ -60,7 +60,12 @@ void KObject::Serialize(CArchive& ar) { SerializeEx(ar, TRUE, FALSE); }
 void KObject::UpdateGeometry() {
   for (POSITION pos = m_points.GetHeadPosition(); pos;) As<KPoint>(CObList::GetNext(pos))->SetCameraVector(CVector());
   for (POSITION pos = m_layers.GetHeadPosition(); pos;) As<KLayer>(CObList::GetNext(pos))->UpdateGeometry();
-  for (POSITION pos = m_points.GetHeadPosition(); pos;) As<KPoint>(CObList::GetNext(pos))->CameraVector().Normalize();
+  for (POSITION pos = m_points.GetHeadPosition(); pos;) {
+    KPoint* point = As<KPoint>(CObList::GetNext(pos));
+    CVector normal = point->GetCameraVector();
+    normal.Normalize();
+    point->SetCameraVector(normal);
+  }
 }
 
 BOOL KObject::Intersect(KHitRecord& hit, int context) {

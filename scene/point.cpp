@@ -23,13 +23,16 @@ void KPoint::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     ar << WORD(1);
     KDrawable::Serialize(ar);
-    m_local.Serialize(ar);
+    CVector local = m_local;
+    local.Serialize(ar);
   } else {
     WORD version;
     ar >> version;
     if (version != 1) return;
     KDrawable::Serialize(ar);
-    m_local.Serialize(ar);
+    CVector local;
+    local.Serialize(ar);
+    m_local = local;
   }
 }
 

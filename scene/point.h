@@ -55,22 +55,29 @@ class KPoint : public KDrawable {
   // camera-space vector := camera.WorldToCamera(world).
   void ToCamera(const KCamera& camera);
 
-  const CVector& GetLocal() const { return m_local; }
-  const CVector& GetWorld() const { return m_world; }
+  CVector GetLocal() const { return m_local; }
+  CVector GetWorld() const { return m_world; }
+  // The same without a copy, for the octree's build, which reads every corner many times.
+  const KVectorValue& WorldValue() const { return m_world; }
   // Shared scratch: the camera-space position left by the last ToCamera, or the unit vertex
   // normal left by the form's UpdateGeometry.
-  const CVector& GetCameraVector() const { return m_camera; }
+  CVector GetCameraVector() const { return m_camera; }
   void SetLocal(const CVector& v) { m_local = v; }
   void SetWorld(const CVector& v) { m_world = v; }
   void SetCameraVector(const CVector& v) { m_camera = v; }
-  CVector& CameraVector() { return m_camera; }
+  void AddToCameraVector(const CVector& v) {
+    m_camera.x += v.x;
+    m_camera.y += v.y;
+    m_camera.z += v.z;
+  }
 
  private:
-  CVector m_local;
-  CVector m_world;
-  CVector m_camera;
-  // The mouse editing stores a weight before it reads one; 1 until then.
+  // The mouse editing stores a weight before it reads one; 1 until then. First, where it fits
+  // beside the drawable's flags: a mesh has many points.
   float m_dragWeight = 1.0f;
+  KVectorValue m_local;
+  KVectorValue m_world;
+  KVectorValue m_camera;
 };
 
 // Points that polygon records create while an archive is read belong to nobody until the form's

@@ -88,7 +88,7 @@ CVector KPolygon::CornerNormal() const {
 }
 
 void KPolygon::ComputeNormal() {
-  m_normal.Set(0.0, 0.0, 1.0);
+  m_normal = CVector(0.0, 0.0, 1.0);
   if (m_points.GetCount() < 3) return;
   m_normal = CornerNormal();
 }
@@ -97,16 +97,17 @@ void KPolygon::UpdateGeometry() {
   ComputeNormal();
   POSITION head = m_points.GetHeadPosition();
   if (!head) return;
-  m_planeConstant = m_normal.Dot(PointAt(head)->GetWorld());
+  const CVector normal = m_normal;
+  m_planeConstant = normal.Dot(PointAt(head)->GetWorld());
   m_dominantAxis = 1;
-  double largest = std::fabs(m_normal.x);
-  if (std::fabs(m_normal.y) > largest) {
+  double largest = std::fabs(normal.x);
+  if (std::fabs(normal.y) > largest) {
     m_dominantAxis = 2;
-    largest = std::fabs(m_normal.y);
+    largest = std::fabs(normal.y);
   }
-  if (std::fabs(m_normal.z) > largest) m_dominantAxis = 3;
+  if (std::fabs(normal.z) > largest) m_dominantAxis = 3;
   for (POSITION pos = head; pos; pos = pos->next)
-    static_cast<KPoint*>(pos->data)->CameraVector() += m_normal;
+    static_cast<KPoint*>(pos->data)->AddToCameraVector(normal);
 }
 
 CVector KPolygon::GetPosition() const {
@@ -131,7 +132,7 @@ BOOL KPolygon::IsPlanar() {
   POSITION head = m_points.GetHeadPosition();
   const CVector& p0 = PointAt(head)->GetWorld();
   for (POSITION pos = head->next->next->next; pos; pos = pos->next) {
-    if (std::fabs((PointAt(pos)->GetWorld() - p0).Dot(m_normal)) > 0.001) return FALSE;
+    if (std::fabs((PointAt(pos)->GetWorld() - p0).Dot(CVector(m_normal))) > 0.001) return FALSE;
   }
   return TRUE;
 }
@@ -158,10 +159,10 @@ void KPolygon::SplitIntoFan(KObList& out) {
 // ---- Ray tests ----
 
 BOOL KPolygon::IntersectPlane(const KRay& ray, double& t) const {
-  const double d = m_normal.Dot(ray.Direction());
+  const double d = CVector(m_normal).Dot(ray.Direction());
   t = d;
   if (std::fabs(d) < 0.00001) return FALSE;
-  t = (m_planeConstant - m_normal.Dot(ray.Origin())) / d;
+  t = (m_planeConstant - CVector(m_normal).Dot(ray.Origin())) / d;
   return TRUE;
 }
 
@@ -267,7 +268,7 @@ void KPolygon::DrawOutline(KViewTran& view, CDC& dc, int mode, int) {
   if (view.GetBackFaceCulling()) {
     ComputeNormal();
     const CVector toCamera = camera.GetPosition() - PointAt(m_points.GetHeadPosition())->GetWorld();
-    if (m_normal.Dot(toCamera) < 0.0) {
+    if (CVector(m_normal).Dot(toCamera) < 0.0) {
       dc.SelectObject(oldPen);
       return;
     }
@@ -286,15 +287,15 @@ void KPolygon::DrawOutline(KViewTran& view, CDC& dc, int mode, int) {
       started = true;
     }
   };
-  const CVector* prev = &PointAt(m_points.GetTailPosition())->GetCameraVector();
-  bool prevFront = inFront(*prev);
-  if (prevFront) to(*prev);
+  CVector prev = PointAt(m_points.GetTailPosition())->GetCameraVector();
+  bool prevFront = inFront(prev);
+  if (prevFront) to(prev);
   for (POSITION pos = m_points.GetHeadPosition(); pos; pos = pos->next) {
-    const CVector& cur = PointAt(pos)->GetCameraVector();
+    const CVector cur = PointAt(pos)->GetCameraVector();
     const bool curFront = inFront(cur);
-    if (curFront != prevFront) to(*prev + (cur - *prev) * ((dn - prev->z) / (cur.z - prev->z)));
+    if (curFront != prevFront) to(prev + (cur - prev) * ((dn - prev.z) / (cur.z - prev.z)));
     if (curFront) to(cur);
-    prev = &cur;
+    prev = cur;
     prevFront = curFront;
   }
   dc.SelectObject(oldPen);

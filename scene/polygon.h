@@ -107,7 +107,7 @@ class KPolygon : public KDrawable {
   BOOL HasPoint(const KPoint* point) const { return m_points.Find(point) != nullptr; }
 
   CVector GetNormal() const { return m_normal; }
-  const CVector& Normal() const { return m_normal; }
+  CVector Normal() const { return m_normal; }
   void SetNormal(const CVector& n) { m_normal = n; }
   // (p2 - p1) x (p1 - p0) normalised over the first three world positions; (0, 0, 1) for fewer
   // than three points, zero for collinear ones.
@@ -140,11 +140,12 @@ class KPolygon : public KDrawable {
  private:
   void LoadPoints(CArchive& ar);
 
-  KObList m_points;
-  CVector m_normal;
+  // The small members first, where they fit beside the drawable's flags: a mesh has many polygons.
   BYTE m_dominantAxis = 1;
-  double m_planeConstant = 0.0;
   LONG m_mark = 0;
+  KObList m_points;
+  KVectorValue m_normal;
+  double m_planeConstant = 0.0;
 };
 
 void RegisterPolygonClasses();

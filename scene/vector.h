@@ -4,6 +4,18 @@
 
 #include "platform/core/object.h"
 
+class CVector;
+
+// Three doubles without CVector's object header, for the members that a mesh's many points and
+// polygons hold. Converts to and from CVector exactly.
+struct KVectorValue {
+  double x = 0.0, y = 0.0, z = 0.0;
+  KVectorValue() = default;
+  KVectorValue(double ax, double ay, double az) : x(ax), y(ay), z(az) {}
+  inline KVectorValue(const CVector& v);
+  inline operator CVector() const;
+};
+
 class CVector : public CObject {
   DECLARE_SERIAL(CVector)
  public:
@@ -36,6 +48,9 @@ class CVector : public CObject {
   // Three doubles, no version word.
   void Serialize(CArchive& ar) override;
 };
+
+inline KVectorValue::KVectorValue(const CVector& v) : x(v.x), y(v.y), z(v.z) {}
+inline KVectorValue::operator CVector() const { return CVector(x, y, z); }
 
 class KColor : public CVector {
  public:

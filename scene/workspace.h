@@ -374,6 +374,44 @@ class CPrismalDoc : public CDocument {
   // changes.
   int GetSelectionExtent(BOOL zoom, KViewRecord* view = nullptr);
 
+  // ---- Form files, properties and centring all views (scene/workspace_forms.cpp) ----
+  // The file dialog of Form Open (open TRUE) and Form Save As, shown by the window layer: it
+  // starts on the file and in the folder given, and answers whether a path was chosen (chosen).
+  using ChooseFormFile =
+      std::function<BOOL(BOOL open, const CString& initialFile, const CString& initialFolder, CString& chosen)>;
+  // The form Form Open reads into: the object list's first root when it is selected, a form and
+  // not a clone (null otherwise).
+  KObject* GetFormToOpen() const;
+  // Whether some selected root is a form that is not a clone (Form Save and Save As).
+  BOOL CanSaveForms() const;
+  // The chosen form file replaces the form's geometry, and the form takes the file's external
+  // name. The file is read into a form of its own first: a file that cannot be opened or read
+  // throws its exception and leaves the form, its name and its file name as they were. A file
+  // another form of the workspace already uses is refused with its message.
+  void OnFormOpen(const ChooseFormFile& choose);
+  // Every selected form that is not a clone writes its form file (each file replaced only once
+  // it is complete). A failed write throws and the later forms are not written.
+  void OnFormSave();
+  // For each selected form that is not a clone, in list order: a new file name asked for and
+  // the form written there. Cancel skips the form; a failed write gives the form its previous
+  // file name back and throws.
+  void OnFormSaveAs(const ChooseFormFile& choose);
+
+  // Whether some item of the selection at the current level has properties.
+  BOOL CanEditProperties() const;
+  // The properties of every item of the selection; the document is marked modified even when
+  // nothing changed, and all views repaint when something did.
+  void OnEditProperties();
+  // The sheet of one item (at level 0 the root itself). A form's sheet may change its master:
+  // the clone counts follow and a new clone takes its master's geometry. TRUE: views must be
+  // repainted.
+  BOOL EditItemProperties(KRoot* root, int level, KDrawable* item);
+
+  // Every parallel view centred, or centred and zoomed, on the selection, with the status text
+  // of the outcome.
+  void OnCenterObjectAll();
+  void OnZoomObjectAll();
+
  private:
   // The root leaves the scene: erased, out of the object list (and its count), out of the
   // list box, destroyed. Views that look through it as a camera look through none.

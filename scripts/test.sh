@@ -7,6 +7,8 @@ build=${1:-$here/build}
 "$here/scripts/setup.sh" "$build"
 export QT_QPA_PLATFORM=offscreen
 (cd "$build" && ctest --output-on-failure -j "$(nproc)")
+# The whole program under a virtual display, driven as a user would (normal build only).
+"$here/scripts/e2e.sh" "$build"
 
 sanitized="$build-sanitize"
 cmake -S "$here" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRANE_SANITIZE=ON

@@ -4,7 +4,117 @@
 #include "platform/core/archive.h"
 #include "platform/core/assert.h"
 
+#include <cstddef>
+#include <mutex>
+#include <new>
+#include <vector>
+
 IMPLEMENT_SERIAL(CObList, CObject, 0)
+
+// The nodes come from blocks of many: a large mesh has millions of them (its corners, polygons
+// and points), and a node of its own would cost a third more than the node for the allocator's
+// header. Freed nodes wait on a list of the freeing thread and go to a shared list when many
+// gather or the thread ends; blocks are kept for reuse for the life of the program. Under the
+// address sanitizer each node is an allocation of its own, so that misuse of one is still seen.
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+#define KESTRANE_NODE_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTRANE_NODE_POOL 0
+#endif
+#endif
+#ifndef KESTRANE_NODE_POOL
+#define KESTRANE_NODE_POOL 1
+#endif
+
+#if KESTRANE_NODE_POOL
+struct FreeNodes {
+  CObListNode* head = nullptr;  // linked through next
+  CObListNode* tail = nullptr;
+  std::size_t count = 0;
+
+  void Push(CObListNode* n) {
+    n->next = head;
+    if (!head) tail = n;
+    head = n;
+    ++count;
+  }
+  void Splice(FreeNodes& other) {
+    if (!other.head) return;
+    other.tail->next = head;
+    if (!head) tail = other.tail;
+    head = other.head;
+    count += other.count;
+    other = FreeNodes();
+  }
+};
+
+class SharedNodes {
+ public:
+  // Refills an empty list: all the shared free nodes, or a new block.
+  void Refill(FreeNodes& local) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_free.head) {
+      local.Splice(m_free);
+      return;
+    }
+    auto* block = static_cast<CObListNode*>(::operator new(sizeof(CObListNode) * kBlockNodes));
+    m_blocks.push_back(block);
+    for (std::size_t i = kBlockNodes; i-- > 0;) local.Push(block + i);
+  }
+  void Give(FreeNodes& local) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_free.Splice(local);
+  }
+
+ private:
+  static constexpr std::size_t kBlockNodes = 4096;
+  std::mutex m_mutex;
+  FreeNodes m_free;
+  std::vector<CObListNode*> m_blocks;  // never freed: nodes of lists destroyed at exit come back late
+};
+
+// Never destroyed, for the same reason.
+SharedNodes& Shared() {
+  static SharedNodes* shared = new SharedNodes;
+  return *shared;
+}
+
+struct ThreadNodes {
+  FreeNodes free;
+  ~ThreadNodes() { Shared().Give(free); }
+};
+
+constexpr std::size_t kThreadKeep = 1 << 16;
+
+ThreadNodes& Local() {
+  thread_local ThreadNodes nodes;
+  return nodes;
+}
+
+CObListNode* NewNode(CObListNode* next, CObListNode* prev, CObject* data) {
+  FreeNodes& local = Local().free;
+  if (!local.head) Shared().Refill(local);
+  CObListNode* n = local.head;
+  local.head = n->next;
+  if (!local.head) local.tail = nullptr;
+  --local.count;
+  return new (n) CObListNode{next, prev, data};
+}
+
+void DeleteNode(CObListNode* n) {
+  FreeNodes& local = Local().free;
+  local.Push(n);
+  if (local.count > kThreadKeep) Shared().Give(local);
+}
+#else
+CObListNode* NewNode(CObListNode* next, CObListNode* prev, CObject* data) {
+  return new CObListNode{next, prev, data};
+}
+void DeleteNode(CObListNode* n) { delete n; }
+#endif
+}  // namespace
 
 CObList::~CObList() { RemoveAll(); }
 
@@ -28,7 +138,7 @@ CObject* CObList::RemoveTail() {
 }
 
 POSITION CObList::AddHead(CObject* obj) {
-  auto* n = new CObListNode{m_head, nullptr, obj};
+  auto* n = NewNode(m_head, nullptr, obj);
   if (m_head) m_head->prev = n; else m_tail = n;
   m_head = n;
   ++m_count;
@@ -36,7 +146,7 @@ POSITION CObList::AddHead(CObject* obj) {
 }
 
 POSITION CObList::AddTail(CObject* obj) {
-  auto* n = new CObListNode{nullptr, m_tail, obj};
+  auto* n = NewNode(nullptr, m_tail, obj);
   if (m_tail) m_tail->next = n; else m_head = n;
   m_tail = n;
   ++m_count;
@@ -50,7 +160,7 @@ void CObList::AddTail(const CObList& other) {
 void CObList::RemoveAll() {
   for (POSITION p = m_head; p;) {
     POSITION next = p->next;
-    delete p;
+    DeleteNode(p);
     p = next;
   }
   m_head = m_tail = nullptr;
@@ -75,13 +185,13 @@ void CObList::SetAt(POSITION pos, CObject* obj) { pos->data = obj; }
 void CObList::RemoveAt(POSITION pos) {
   if (pos->prev) pos->prev->next = pos->next; else m_head = pos->next;
   if (pos->next) pos->next->prev = pos->prev; else m_tail = pos->prev;
-  delete pos;
+  DeleteNode(pos);
   --m_count;
 }
 
 POSITION CObList::InsertBefore(POSITION pos, CObject* obj) {
   if (!pos) return AddHead(obj);
-  auto* n = new CObListNode{pos, pos->prev, obj};
+  auto* n = NewNode(pos, pos->prev, obj);
   if (pos->prev) pos->prev->next = n; else m_head = n;
   pos->prev = n;
   ++m_count;
@@ -90,7 +200,7 @@ POSITION CObList::InsertBefore(POSITION pos, CObject* obj) {
 
 POSITION CObList::InsertAfter(POSITION pos, CObject* obj) {
   if (!pos) return AddTail(obj);
-  auto* n = new CObListNode{pos->next, pos, obj};
+  auto* n = NewNode(pos->next, pos, obj);
   if (pos->next) pos->next->prev = n; else m_tail = n;
   pos->next = n;
   ++m_count;

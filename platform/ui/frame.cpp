@@ -345,6 +345,52 @@ void BuildMenuBar(CMDIFrameWnd* frame, KMainWindow* window, UINT menuId) {
   frame->RebuildRecentFileMenu();
 }
 
+BOOL CMDIFrameWnd::ReplaceMenuBarPopup(int position, UINT menuId, const CString& text) {
+  KMainWindow* window = MainWindowOf(this);
+  const KMenuResource* res = GetResources().FindMenu(menuId);
+  if (!window || !res || position < 0) return FALSE;
+  QMenuBar* bar = window->menuBar();
+  const QList<QAction*> actions = bar->actions();
+  if (position >= actions.size()) return FALSE;
+  QMenu* popup = nullptr;
+  std::vector<QMenu*> stack;
+  for (const KMenuItem& item : res->items) {
+    if (!popup && item.kind != KMenuKind::Popup) continue;
+    if (item.kind == KMenuKind::Popup) {
+      QMenu* m = popup ? stack.back()->addMenu(ToQString(item.label)) : new QMenu(ToQString(text), bar);
+      if (!popup) popup = m;
+      ConnectMenu(this, m);
+      stack.push_back(m);
+      continue;
+    }
+    if (item.kind == KMenuKind::End) {
+      stack.pop_back();
+      if (stack.empty()) break;
+    } else if (item.kind == KMenuKind::Separator) {
+      stack.back()->addSeparator();
+    } else if (item.kind == KMenuKind::Item) {
+      AddCommand(this, stack.back(), item);
+    }
+  }
+  if (!popup) return FALSE;
+  QAction* old = actions[position];
+  bar->insertMenu(old, popup);
+  popup->menuAction()->setProperty("kestraneMenuResource", menuId);
+  bar->removeAction(old);
+  if (QMenu* replaced = old->menu(); replaced && replaced->parent() == bar) replaced->deleteLater();
+  return TRUE;
+}
+
+UINT CMDIFrameWnd::GetMenuBarPopupResource(int position) const {
+  KMainWindow* window = MainWindowOf(this);
+  if (!window || position < 0) return 0;
+  const QList<QAction*> actions = window->menuBar()->actions();
+  if (position >= actions.size()) return 0;
+  return actions[position]->property("kestraneMenuResource").toUInt();
+}
+
+BOOL CMDIFrameWnd::IsMenuOpen() { return QApplication::activePopupWidget() != nullptr; }
+
 // ---- CMDIFrameWnd ----
 
 CMDIFrameWnd::CMDIFrameWnd() = default;

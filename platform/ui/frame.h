@@ -143,6 +143,16 @@ class CMDIFrameWnd : public CFrameWnd {
   // Rebuilds the recent-file entries of the File menu.
   void RebuildRecentFileMenu();
 
+  // ---- Top-level pop-ups of the menu bar replaced at run time ----
+  // The pop-up at the position (0 the first) is replaced by the first pop-up of the menu
+  // resource, titled text; the pop-up it replaces is destroyed. FALSE (nothing changes) when
+  // the bar has no such position or the resource no pop-up.
+  BOOL ReplaceMenuBarPopup(int position, UINT menuId, const CString& text);
+  // The menu resource that ReplaceMenuBarPopup put at the position; 0 for the frame's own.
+  UINT GetMenuBarPopupResource(int position) const;
+  // Whether a menu is open now (one of the menu bar's, or a context menu).
+  static BOOL IsMenuOpen();
+
  protected:
   void OnWindowArrange() { MDIIconArrange(); }
   void OnWindowCascade() { MDICascade(); }

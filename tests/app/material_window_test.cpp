@@ -116,9 +116,10 @@ TEST_F(MaterialWindowTest, PreviewRendersAWorkspaceOfItsOwnAndLeavesTheUsersCopy
   ASSERT_NE(material, nullptr);
   EXPECT_TRUE(MainOf(*app)->ExecuteCommand(ID_PREVIEW_SPHERE));
   EXPECT_EQ(Workspaces(*app).size(), 2u) << "the preview opened a copy of its own";
-  ASSERT_TRUE(PumpUntil([&] { return !fs::exists(store / "PREVIEW.MAT") && Workspaces(*app).size() == 1; }));
+  ASSERT_TRUE(PumpUntil([&] {
+    return !fs::exists(store / "PREVIEW.MAT") && !fs::exists(store / "PREV.ENV") && Workspaces(*app).size() == 1;
+  }));
   EXPECT_TRUE(fs::exists(store / "RENDERED" / "PREVSPH.JPG"));
-  EXPECT_FALSE(fs::exists(store / "PREV.ENV"));
   EXPECT_EQ(Workspaces(*app).front(), users) << "the user's copy stays open";
   EXPECT_TRUE(users->IsModified());
 
@@ -170,10 +171,11 @@ TEST_F(MaterialWindowTest, PreviewsShowTheMaterialOnEachSceneAndBackgroundAndThe
       EXPECT_TRUE(main->ExecuteCommand(background));
       EXPECT_TRUE(main->ExecuteCommand(scene.command));
       ASSERT_TRUE(PumpUntil([&] {
-        return fs::exists(picture) && !fs::exists(store / "PREVIEW.MAT") && Workspaces(*app).empty();
+        // The job's thread deletes the two preview files one after the other.
+        return fs::exists(picture) && !fs::exists(store / "PREVIEW.MAT") && !fs::exists(store / "PREV.ENV") &&
+               Workspaces(*app).empty();
       })) << "the render ends, its files go and its window closes: " << fs::exists(picture) << fs::exists(store / "PREVIEW.MAT") << Workspaces(*app).size()
          << (messages.Texts().empty() ? CString() : messages.Texts().front()).c_str();
-      EXPECT_FALSE(fs::exists(store / "PREV.ENV"));
       KDibImage image;
       ASSERT_TRUE(image.Load(picture.c_str()));
       ASSERT_TRUE(image.ExpandToTrueColor());

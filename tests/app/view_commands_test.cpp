@@ -464,8 +464,12 @@ TEST_F(ViewCommandsTest, WindowNewCopiesTheViewAndNotifyAllKeepsNoCameraViewsOnT
 
 TEST_F(ViewCommandsTest, CentreAndZoomObjectReportWhatTheyDid) {
   ScopedStatusTextRecorder status;
-  Command(m_top, ID_OBJECT_ZOOM);
-  Command(m_top, ID_OBJECT_CENTER);
+  // With nothing selected the document disables both.
+  EXPECT_FALSE(Command(m_top, ID_OBJECT_ZOOM));
+  EXPECT_FALSE(Command(m_top, ID_OBJECT_CENTER));
+  EXPECT_TRUE(status.Texts().empty());
+  m_top->OnZoomObject();
+  m_top->OnCenterObject();
   auto* light = new KLight;
   light->SetPosition(CVector(30, 60, 0));
   m_doc->m_objects.AddTail(light);
