@@ -250,7 +250,6 @@ class KOctree::Builder {
   // Per corner its point's world position (a third of the size of a copy of it).
   std::vector<const KVectorValue*> m_world;
   std::vector<std::uint32_t> m_first;   // a polygon's first corner in m_world
-  std::vector<double> m_bounds;         // per polygon the corners' minimum and maximum, six doubles
   std::vector<std::vector<std::uint32_t>> m_lists;  // m_lists[d]: the list of the node at depth d + 1
   // m_candidates[d][k]: the items of the node at depth d + 1 whose bounds meet its child k.
   std::vector<std::unique_ptr<std::array<std::vector<std::uint32_t>, 8>>> m_candidates;
@@ -263,8 +262,7 @@ std::size_t KOctree::Builder::Used() const {
                       m_tree.m_polygons.capacity() * sizeof(Polygon) + m_tree.m_planes.capacity() * sizeof(Plane) +
                       m_tree.m_corners.capacity() * sizeof(double) +
                       m_tree.m_owners.capacity() * sizeof(Owner) + m_world.capacity() * sizeof(const KVectorValue*) +
-                      m_first.capacity() * sizeof(std::uint32_t) + m_mapped.capacity() * sizeof(double) +
-                      m_bounds.capacity() * sizeof(double);
+                      m_first.capacity() * sizeof(std::uint32_t) + m_mapped.capacity() * sizeof(double);
   for (const auto& list : m_lists) bytes += list.capacity() * sizeof(std::uint32_t);
   for (const auto& level : m_candidates)
     for (const auto& list : *level) bytes += list.capacity() * sizeof(std::uint32_t);
@@ -304,7 +302,6 @@ void KOctree::Builder::Collect(const CObList& objects) {
   Reserve(m_tree.m_polygons, polygonCount);
   Reserve(m_tree.m_planes, polygonCount);
   Reserve(m_first, polygonCount);
-  Reserve(m_bounds, 6 * polygonCount);
   Reserve(m_world, cornerCount);
   Reserve(m_tree.m_corners, 2 * relativeCount);
 
@@ -358,8 +355,6 @@ void KOctree::Builder::Collect(const CObList& objects) {
             }
           }
           SetInsideBox(record, lo, hi);
-          for (int a = 0; a < 3; ++a) Push(m_bounds, lo[a]);
-          for (int a = 0; a < 3; ++a) Push(m_bounds, hi[a]);
           Push(m_tree.m_polygons, record);
         }
       }
@@ -421,8 +416,19 @@ void KOctree::Builder::Distribute(const std::vector<std::uint32_t>& items, const
   static constexpr unsigned kUpper[3] = {0x0F, 0x99, 0x33};
   for (std::size_t i = items.size(); i-- > 0;) {
     const std::uint32_t polygon = items[i];
-    if (m_tree.m_polygons[polygon].cornerCount == 0) continue;
-    const double* b = m_bounds.data() + 6 * std::size_t(polygon);
+    const std::uint32_t corners = m_tree.m_polygons[polygon].cornerCount;
+    if (corners == 0) continue;
+    // The corners' minimum (b[0..2]) and maximum (b[3..5]), found as Collect finds them: kept
+    // per polygon they would take more memory than the corners' pointers.
+    double b[6] = {HUGE_VAL, HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    const KVectorValue* const* world = m_world.data() + m_first[polygon];
+    for (std::uint32_t k = 0; k < corners; ++k) {
+      const double qv[3] = {world[k]->x, world[k]->y, world[k]->z};
+      for (int a = 0; a < 3; ++a) {
+        b[a] = std::min(b[a], qv[a]);
+        b[3 + a] = std::max(b[3 + a], qv[a]);
+      }
+    }
     unsigned mask = 0xFF;
     for (int a = 0; a < 3; ++a) {
       const bool lower = !(b[a] > centre[a] + lowerMargin[a] || b[3 + a] < lo[a] - lowerMargin[a]);
@@ -518,7 +524,6 @@ void KOctree::Builder::Subdivide() {
 void KOctree::Builder::ReleaseSplitting() {
   std::vector<const KVectorValue*>().swap(m_world);
   std::vector<std::uint32_t>().swap(m_first);
-  std::vector<double>().swap(m_bounds);
   std::vector<std::vector<std::uint32_t>>().swap(m_lists);
   std::vector<std::unique_ptr<std::array<std::vector<std::uint32_t>, 8>>>().swap(m_candidates);
   std::vector<double>().swap(m_mapped);

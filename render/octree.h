@@ -63,8 +63,8 @@ class KOctree {
   enum WalkResult { kOutside = 0, kEnded = 1, kRanOut = 2 };
 
   // The branches from the root down to the current leaf of a walk, each with the region that
-  // its descent gives (above the lower bounds, at most the upper ones; unbounded where no
-  // branch above bounds it). The next leaf is found from the deepest branch whose region holds the point,
+  // its descent gives (above the lower bounds, at most the upper ones; the tree's box where no
+  // branch above bounds it, so that each region is also its cube). The next leaf is found from the deepest branch whose region holds the point,
   // which reaches the same leaf and cube as a descent from the root, with fewer dependent loads. A
   // path stays valid for the tree it was made in, so a tracer keeps one from walk to walk.
   class LeafPath {
@@ -275,10 +275,12 @@ inline int KOctree::FindLeaf(const double point[3], KBox& cube) const {
 inline int KOctree::FindLeaf(const double point[3], KBox& cube, LeafPath& path) const {
   LeafPath::Level& root = path.levels[0];
   root.node = 0;
-  for (int a = 0; a < 3; ++a) {
-    root.lo[a] = -HUGE_VAL;
-    root.hi[a] = HUGE_VAL;
-  }
+  root.lo[0] = m_box.min.x;
+  root.lo[1] = m_box.min.y;
+  root.lo[2] = m_box.min.z;
+  root.hi[0] = m_box.max.x;
+  root.hi[1] = m_box.max.y;
+  root.hi[2] = m_box.max.z;
   return DescendFrom(0, point, cube, path);
 }
 
@@ -306,14 +308,12 @@ inline int KOctree::DescendFrom(int level, const double point[3], KBox& cube, Le
     // Deeper than the path keeps, the rest of the descent is not stored.
   }
   path.depth = level + 1;
-  // The cube takes each centre above it as a bound, the tree's box where there is none (centres
-  // are finite, so an infinite bound means none).
-  cube.min.x = lo[0] == -HUGE_VAL ? m_box.min.x : lo[0];
-  cube.min.y = lo[1] == -HUGE_VAL ? m_box.min.y : lo[1];
-  cube.min.z = lo[2] == -HUGE_VAL ? m_box.min.z : lo[2];
-  cube.max.x = hi[0] == HUGE_VAL ? m_box.max.x : hi[0];
-  cube.max.y = hi[1] == HUGE_VAL ? m_box.max.y : hi[1];
-  cube.max.z = hi[2] == HUGE_VAL ? m_box.max.z : hi[2];
+  cube.min.x = lo[0];
+  cube.min.y = lo[1];
+  cube.min.z = lo[2];
+  cube.max.x = hi[0];
+  cube.max.y = hi[1];
+  cube.max.z = hi[2];
   return int(node);
 }
 

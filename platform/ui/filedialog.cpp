@@ -65,6 +65,8 @@ int CFileDialog::DoModal() {
     dlg.setFileMode(m_open && (m_flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dlg.setOption(QFileDialog::DontConfirmOverwrite, !(m_flags & OFN_OVERWRITEPROMPT));
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    // The type list shows the descriptions alone, as the filter string words them.
+    dlg.setOption(QFileDialog::HideNameFilterDetails, true);
     if (!m_strTitle.IsEmpty()) dlg.setWindowTitle(ToQString(m_strTitle));
     QStringList filters;
     for (const Filter& f : m_filters) {

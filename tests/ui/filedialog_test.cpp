@@ -1,6 +1,13 @@
 // File dialogs: the class library's filter strings, the default extension, native paths through the hook.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QTimer>
+#include <string>
+#include <vector>
+
 #include "platform/ui/filedialog.h"
 
 namespace {
@@ -57,4 +64,23 @@ TEST(FileDialog, NameParts) {
   EXPECT_EQ(dlg.GetFileName(), CString("ROOM.WSP"));
   EXPECT_EQ(dlg.GetFileExt(), CString("WSP"));
   EXPECT_EQ(dlg.GetFileTitle(), CString("ROOM"));
+}
+
+// The dialog shows each filter by its description alone, as the filter string gives it; the
+// patterns are not repeated behind it.
+TEST(FileDialog, TheFileTypeListShowsTheDescriptions) {
+  std::vector<std::string> shown;
+  QTimer::singleShot(0, [&shown] {
+    auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    auto* types = dlg->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    for (int i = 0; i < types->count(); ++i) shown.push_back(types->itemText(i).toStdString());
+    dlg->reject();
+  });
+  CFileDialog dlg(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, kOpenFilter);
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Common Files", "Workspace Files (*.wsp)", "Environment Files (*.env)",
+                                "Render Setting Files (*.rdr)", "Material Files (*.mat)",
+                                "Image Files (*.bmp;*.jpg;*.pcd;*.pcx;*.tga;*.tif)", "All Files (*.*)"}));
 }
