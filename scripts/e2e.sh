@@ -161,6 +161,7 @@ btn_point_level="402 34"; btn_select_mode="509 34"; btn_view_properties="626 34"
 
 # ---- the steps ----
 
+# A step that cannot run yet calls this with its reason in place of its body.
 disabled() { log "SKIPPED $1: $2"; }
 
 start_program() {
