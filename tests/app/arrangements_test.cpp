@@ -21,18 +21,9 @@
 #include "resources/ids.h"
 #include "scene/workspace.h"
 #include "tests/app/app_fixture.h"
+#include "tests/app/document_area.h"
 
 namespace {
-
-void Pump() {
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-}
-
-CDocTemplate* WorkspaceTemplate(CKestraneApp& app) {
-  for (CDocTemplate* t : app.GetDocManager()->GetTemplates())
-    if (t->GetResourceId() == IDR_WORKSPACE) return t;
-  return nullptr;
-}
 
 std::vector<CFrameWnd*> FramesOf(CPrismalDoc* doc) {
   std::vector<CFrameWnd*> frames;
@@ -50,26 +41,6 @@ RECT NormalRect(CFrameWnd* frame) {
 }
 
 void Place(CFrameWnd* frame, const RECT& r) { frame->MoveWindow(r); }
-
-// Gives the main frame's document area exactly this size.
-void SetDocumentArea(CMainFrame* main, int width, int height) {
-  main->ShowWindow(SW_SHOWNORMAL);
-  Pump();
-  RECT outer;
-  main->GetWindowRect(&outer);
-  int w = outer.right - outer.left, h = outer.bottom - outer.top;
-  RECT area{};
-  for (int attempt = 0; attempt < 6; ++attempt) {
-    main->GetMDIClientRect(&area);
-    if (area.right == width && area.bottom == height) return;
-    w += width - area.right;
-    h += height - area.bottom;
-    main->MoveWindow(outer.left, outer.top, w, h);
-    Pump();
-  }
-  ASSERT_EQ(area.right, width);
-  ASSERT_EQ(area.bottom, height);
-}
 
 // The name dialog answered: what it opened with is kept, its name replaced by the one given.
 ScopedModalAnswerer::Answer NameAnswer(CString* shown, const CString& name, int button = IDOK) {

@@ -21,22 +21,13 @@
 #include "scene/light.h"
 #include "scene/workspace.h"
 #include "tests/app/app_fixture.h"
+#include "tests/app/document_area.h"
 
 namespace {
 
 constexpr DWORD kWhite = 0xFFFFFF;
 constexpr DWORD kGrey = 0x808080;
 constexpr DWORD kDarkBlue = 0x000080;
-
-void Pump() {
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-}
-
-CDocTemplate* WorkspaceTemplate(CKestraneApp& app) {
-  for (CDocTemplate* t : app.GetDocManager()->GetTemplates())
-    if (t->GetResourceId() == IDR_WORKSPACE) return t;
-  return nullptr;
-}
 
 std::vector<CPrismalView*> ViewsOf(CDocument* doc) {
   std::vector<CPrismalView*> views;
@@ -49,26 +40,6 @@ RECT NormalRect(CPrismalView* view) {
   WINDOWPLACEMENT wp;
   view->GetParentFrame()->GetWindowPlacement(&wp);
   return wp.rcNormalPosition;
-}
-
-// Gives the main frame's document area exactly this size.
-void SetDocumentArea(CMainFrame* main, int width, int height) {
-  main->ShowWindow(SW_SHOWNORMAL);
-  Pump();
-  RECT outer;
-  main->GetWindowRect(&outer);
-  int w = outer.right - outer.left, h = outer.bottom - outer.top;
-  RECT area{};
-  for (int attempt = 0; attempt < 6; ++attempt) {
-    main->GetMDIClientRect(&area);
-    if (area.right == width && area.bottom == height) return;
-    w += width - area.right;
-    h += height - area.bottom;
-    main->MoveWindow(outer.left, outer.top, w, h);
-    Pump();
-  }
-  ASSERT_EQ(area.right, width);
-  ASSERT_EQ(area.bottom, height);
 }
 
 int CountPixels(CView* view, DWORD colour, int x0, int y0, int x1, int y1) {
