@@ -362,10 +362,7 @@ CString CPrismalView::GetCaption() const {
 // ---- Scrolling and sizing ----
 
 void CPrismalView::MarkModified() {
-  CPrismalDoc* doc = GetDocument();
-  if (!doc || doc->IsModified()) return;
-  doc->SetModifiedFlag(TRUE);
-  if (KWorkspaceWindows* windows = doc->GetWindows()) windows->UpdateFrameTitles();
+  if (CPrismalDoc* doc = GetDocument()) doc->MarkModified();
 }
 
 void CPrismalView::Scroll(int bar, UINT code, UINT pos) {
