@@ -17,6 +17,17 @@ void Draw3DFrame(CDC* dc, int raised, int left, int top, int right, int bottom) 
   dc->SelectObject(previous);
 }
 
+void DrawColorFocus(CDC* dc, const RECT& item) {
+  CPen focusPen(PS_INSIDEFRAME, 1, RGB(96, 96, 96));
+  CPen* oldPen = dc->SelectObject(&focusPen);
+  CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  dc->Rectangle(item.left + 2, item.top + 2, item.right - 2, item.bottom - 2);
+  dc->SetBkMode(oldMode);
+  dc->SelectObject(oldBrush);
+  dc->SelectObject(oldPen);
+}
+
 namespace {
 // A component as the brush takes it: truncated toward zero, its low 8 bits.
 BYTE ComponentByte(double v) {
@@ -33,7 +44,6 @@ void CColorButton::DrawItem(LPDRAWITEMSTRUCT item) {
   CBrush colour(BrushColor(m_color));
   CBrush* oldBrush = dc->SelectObject(&colour);
   CGdiObject* oldPen = dc->SelectStockObject(BLACK_PEN);
-  CPen focusPen(PS_INSIDEFRAME, 1, RGB(96, 96, 96));
   RECT r = item->rcItem;
 
   if (item->itemState & ODS_DISABLED) {
@@ -53,13 +63,7 @@ void CColorButton::DrawItem(LPDRAWITEMSTRUCT item) {
     dc->SelectObject(&colour);
     dc->Rectangle(well);
     Draw3DFrame(dc, FALSE, well.left, well.top, well.right - 1, well.bottom - 1);
-    if (item->itemState & ODS_FOCUS) {
-      dc->SelectObject(&focusPen);
-      dc->SelectStockObject(NULL_BRUSH);
-      const int oldMode = dc->SetBkMode(TRANSPARENT);
-      dc->Rectangle(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2);
-      dc->SetBkMode(oldMode);
-    }
+    if (item->itemState & ODS_FOCUS) DrawColorFocus(dc, r);
   }
   dc->SelectObject(oldBrush);
   dc->SelectObject(oldPen);

@@ -8,6 +8,10 @@
 // and bottom edges, sunken the reverse. The pen selected before is selected again.
 void Draw3DFrame(CDC* dc, int raised, int left, int top, int right, int bottom);
 
+// The focus mark of an owner-drawn colour control: a grey rectangle 2 pixels inside the item,
+// nothing filled. The pen, brush and background mode selected before are selected again.
+void DrawColorFocus(CDC* dc, const RECT& item);
+
 // A colour as a brush takes it: each component truncated toward zero and its low 8 bits taken
 // (a component that is not finite gives 0).
 COLORREF BrushColor(const KColor& color);

@@ -138,7 +138,6 @@ void CColorMapButton::DrawItem(LPDRAWITEMSTRUCT item) {
   CGdiObject* oldPen = dc->SelectStockObject(BLACK_PEN);
   CGdiObject* oldBrush = dc->SelectStockObject(LTGRAY_BRUSH);
   dc->Rectangle(r);
-  CPen focusPen(PS_INSIDEFRAME, 1, RGB(96, 96, 96));
   Draw3DFrame(dc, pressed ? FALSE : TRUE, r.left, r.top, r.right - 1, r.bottom - 1);
 
   RECT well{r.left + 6, r.top + 6, r.right - 6, r.bottom - 6};
@@ -175,13 +174,7 @@ void CColorMapButton::DrawItem(LPDRAWITEMSTRUCT item) {
     }
   }
   Draw3DFrame(dc, FALSE, well.left, well.top, well.right - 1, well.bottom - 1);
-  if (item->itemState & ODS_FOCUS) {
-    dc->SelectObject(&focusPen);
-    dc->SelectStockObject(NULL_BRUSH);
-    const int oldMode = dc->SetBkMode(TRANSPARENT);
-    dc->Rectangle(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2);
-    dc->SetBkMode(oldMode);
-  }
+  if (item->itemState & ODS_FOCUS) DrawColorFocus(dc, r);
   dc->SelectObject(oldBrush);
   dc->SelectObject(oldPen);
 }
