@@ -300,17 +300,17 @@ void KOctree::Builder::Collect(const CObList& objects) {
   for (std::uint32_t o = 0; o < g.GetOwnerCount(); ++o)
     Push(m_tree.m_owners, Owner{g.GetOwner(o).form, g.GetOwner(o).layer});
   for (std::uint32_t p = 0; p < polygonCount; ++p) {
-    const KRenderGeometry::Polygon& polygon = g.GetPolygon(p);
+    const KRenderGeometry::Plane plane = g.GetPlane(p);
     Polygon record{};
-    const KVectorValue& normal = polygon.normal;
-    Push(m_tree.m_planes, Plane{{normal.x, normal.y, normal.z}, polygon.planeConstant});
-    switch (polygon.dominantAxis) {
+    const KVectorValue& normal = plane.normal;
+    Push(m_tree.m_planes, Plane{{normal.x, normal.y, normal.z}, plane.planeConstant});
+    switch (plane.dominantAxis) {
       case 1: record.i = 1; record.j = 2; break;
       case 2: record.i = 0; record.j = 2; break;
       default: record.i = 0; record.j = 1; break;
     }
     if (m_tree.m_corners.size() > kMaxIndex || m_tree.m_polygons.size() > kMaxIndex) throw std::bad_alloc();
-    record.owner = polygon.owner;
+    record.owner = g.GetPolygon(p).owner;
     record.source = p;
     record.corners = std::uint32_t(m_tree.m_corners.size());
     record.cornerCount = g.GetCornerCount(p);

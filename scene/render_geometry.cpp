@@ -39,6 +39,7 @@ std::unique_ptr<KRenderGeometry> KRenderGeometry::FromObjects(const CObList& obj
     }
   }
   g.m_polygons.reserve(polygons);
+  g.m_livePlanes.reserve(polygons);
   g.m_sourcePolygons.reserve(polygons);
   g.m_corners.reserve(corners);
   // A point has one number however many polygons (or forms) use it.
@@ -56,10 +57,8 @@ std::unique_ptr<KRenderGeometry> KRenderGeometry::FromObjects(const CObList& obj
       for (POSITION pp = list.GetHeadPosition(); pp;) {
         KPolygon* polygon = static_cast<KPolygon*>(CObList::GetNext(pp));
         g.AddPolygon();
-        Polygon& values = g.m_polygons.back();
-        values.normal = polygon->Normal();
-        values.planeConstant = polygon->GetPlaneConstant();
-        values.dominantAxis = BYTE(polygon->GetDominantAxis());
+        g.m_livePlanes.push_back(
+            Plane{polygon->Normal(), polygon->GetPlaneConstant(), BYTE(polygon->GetDominantAxis())});
         g.m_sourcePolygons.push_back(polygon);
         const KObList& points = polygon->GetPoints();
         for (POSITION qp = points.GetHeadPosition(); qp;) {
@@ -80,6 +79,7 @@ std::unique_ptr<KRenderGeometry> KRenderGeometry::FromObjects(const CObList& obj
 std::size_t KRenderGeometry::GetMemoryUsage() const {
   return m_world.capacity() * sizeof(KVectorValue) + m_vertexNormals.capacity() * sizeof(KVectorValue) +
          m_corners.capacity() * sizeof(std::uint32_t) + m_polygons.capacity() * sizeof(Polygon) +
+         m_livePlanes.capacity() * sizeof(Plane) +
          m_owners.capacity() * sizeof(Owner) + m_sourcePolygons.capacity() * sizeof(KPolygon*) +
          m_sourcePoints.capacity() * sizeof(const KPoint*);
 }
@@ -89,6 +89,7 @@ void KRenderGeometry::Truncate(const Mark& mark) {
   m_world.resize(mark.points);
   m_vertexNormals.resize(mark.points);
   m_polygons.resize(mark.polygons);
+  if (!m_livePlanes.empty()) m_livePlanes.resize(mark.polygons);
   m_corners.resize(mark.corners);
 }
 
@@ -107,9 +108,7 @@ std::uint32_t KRenderGeometry::AddPoint(const KVectorValue& world) {
 
 void KRenderGeometry::AddPolygon() {
   if (m_polygons.size() >= kMaxIndex || m_owners.empty()) throw std::bad_alloc();
-  // A polygon without corners keeps a new polygon's values, as its UpdateGeometry leaves them.
-  m_polygons.push_back(Polygon{KVectorValue(0.0, 0.0, 1.0), 0.0, std::uint32_t(m_corners.size()),
-                               std::uint32_t(m_owners.size() - 1), 1});
+  m_polygons.push_back(Polygon{std::uint32_t(m_corners.size()), std::uint32_t(m_owners.size() - 1)});
 }
 
 void KRenderGeometry::AddCorner(std::uint32_t point) {
@@ -117,19 +116,22 @@ void KRenderGeometry::AddCorner(std::uint32_t point) {
   m_corners.push_back(point);
 }
 
+KRenderGeometry::Plane KRenderGeometry::GetPlane(std::uint32_t polygon) const {
+  if (!m_livePlanes.empty()) return m_livePlanes[polygon];
+  // As KPolygon::UpdateGeometry; a polygon without corners keeps a new polygon's values.
+  const std::uint32_t n = GetCornerCount(polygon);
+  CVector normal(0.0, 0.0, 1.0);
+  if (n >= 3) normal = KPolygon::CornerNormalOf(m_world[GetCorner(polygon, 0)], m_world[GetCorner(polygon, 1)],
+                                                m_world[GetCorner(polygon, 2)]);
+  if (n == 0) return Plane{normal, 0.0, 1};
+  return Plane{normal, normal.Dot(m_world[GetCorner(polygon, 0)]), KPolygon::DominantAxisOf(normal)};
+}
+
 void KRenderGeometry::FinishForm(const Mark& from) {
   // As KPolygon::UpdateGeometry, polygon by polygon, adding each normal to its corners' sums.
   for (std::size_t p = from.polygons; p < m_polygons.size(); ++p) {
-    Polygon& polygon = m_polygons[p];
+    const KVectorValue normal = GetPlane(std::uint32_t(p)).normal;
     const std::uint32_t n = GetCornerCount(std::uint32_t(p));
-    CVector normal(0.0, 0.0, 1.0);
-    if (n >= 3)
-      normal = KPolygon::CornerNormalOf(m_world[GetCorner(std::uint32_t(p), 0)], m_world[GetCorner(std::uint32_t(p), 1)],
-                                        m_world[GetCorner(std::uint32_t(p), 2)]);
-    polygon.normal = normal;
-    if (n == 0) continue;
-    polygon.planeConstant = normal.Dot(m_world[GetCorner(std::uint32_t(p), 0)]);
-    polygon.dominantAxis = KPolygon::DominantAxisOf(normal);
     for (std::uint32_t k = 0; k < n; ++k) {
       KVectorValue& sum = m_vertexNormals[GetCorner(std::uint32_t(p), k)];
       sum.x += normal.x;

@@ -28,10 +28,13 @@ class KRenderGeometry {
     KLayer* layer;
   };
   struct Polygon {
-    KVectorValue normal;
-    double planeConstant;
     std::uint32_t firstCorner;  // in the corner array; the next polygon's is this one's end
     std::uint32_t owner;
+  };
+  // What the plane test reads of a polygon.
+  struct Plane {
+    KVectorValue normal;
+    double planeConstant;
     BYTE dominantAxis;  // 1 x, 2 y, 3 z
   };
 
@@ -49,6 +52,9 @@ class KRenderGeometry {
   std::uint32_t GetPointCount() const { return std::uint32_t(m_world.size()); }
   std::uint32_t GetOwnerCount() const { return std::uint32_t(m_owners.size()); }
   const Polygon& GetPolygon(std::uint32_t polygon) const { return m_polygons[polygon]; }
+  // The polygon's normal, plane constant and dominant axis: a live polygon's own, or computed
+  // from the corners as KPolygon::UpdateGeometry computes them.
+  Plane GetPlane(std::uint32_t polygon) const;
   std::uint32_t GetCornerCount(std::uint32_t polygon) const { return CornerEnd(polygon) - m_polygons[polygon].firstCorner; }
   // Corner k's point number.
   std::uint32_t GetCorner(std::uint32_t polygon, std::uint32_t k) const {
@@ -97,6 +103,7 @@ class KRenderGeometry {
   std::vector<KVectorValue> m_vertexNormals;
   std::vector<std::uint32_t> m_corners;
   std::vector<Polygon> m_polygons;
+  std::vector<Plane> m_livePlanes;  // live only: a render copy's are computed when asked
   std::vector<Owner> m_owners;
   std::vector<KPolygon*> m_sourcePolygons;  // live only
   std::vector<const KPoint*> m_sourcePoints;

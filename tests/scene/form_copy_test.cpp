@@ -88,14 +88,14 @@ std::vector<std::string> RenderValuesOf(KObject& form) {
 std::vector<std::string> RenderValuesOf(const KRenderGeometry& g, std::uint32_t firstPolygon = 0) {
   std::vector<std::string> out;
   for (std::uint32_t p = firstPolygon; p < g.GetPolygonCount(); ++p) {
-    const KRenderGeometry::Polygon& polygon = g.GetPolygon(p);
+    const KRenderGeometry::Plane plane = g.GetPlane(p);
     std::vector<CVector> world, normals;
     for (std::uint32_t k = 0; k < g.GetCornerCount(p); ++k) {
       world.push_back(g.GetWorld(g.GetCorner(p, k)));
       normals.push_back(g.GetVertexNormal(g.GetCorner(p, k)));
     }
-    out.push_back(RenderValuesText(std::string(g.GetOwner(polygon.owner).layer->GetName()), world, polygon.normal,
-                                   polygon.planeConstant, polygon.dominantAxis, normals));
+    out.push_back(RenderValuesText(std::string(g.GetOwner(g.GetPolygon(p).owner).layer->GetName()), world,
+                                   plane.normal, plane.planeConstant, plane.dominantAxis, normals));
   }
   return out;
 }
