@@ -223,10 +223,10 @@ class KOctree::Builder {
   };
 
   std::size_t Used() const;
-  template <class T>
-  void Reserve(std::vector<T>& v, std::size_t n);
-  template <class T>
-  void Push(std::vector<T>& v, const T& value) {
+  template <class V>
+  void Reserve(V& v, std::size_t n);
+  template <class V, class T>
+  void Push(V& v, const T& value) {
     if (v.size() == v.capacity()) Reserve(v, v.size() + 1);
     v.push_back(value);
   }
@@ -272,8 +272,9 @@ std::size_t KOctree::Builder::Used() const {
   return bytes;
 }
 
-template <class T>
-void KOctree::Builder::Reserve(std::vector<T>& v, std::size_t n) {
+template <class V>
+void KOctree::Builder::Reserve(V& v, std::size_t n) {
+  using T = typename V::value_type;
   if (n <= v.capacity()) return;
   const std::size_t other = Used() - v.capacity() * sizeof(T);
   const std::size_t room = other >= m_limit ? 0 : (m_limit - other) / sizeof(T);
@@ -495,7 +496,7 @@ void KOctree::Builder::Subdivide() {
       leaf.first = std::uint32_t(m_tree.m_items.size());
       leaf.count = std::uint32_t(list.size());
       Reserve(m_tree.m_items, m_tree.m_items.size() + list.size());
-      m_tree.m_items.insert(m_tree.m_items.end(), list.begin(), list.end());
+      m_tree.m_items.append(list.begin(), list.end());
       if (depth == 1) Progress(k);
     }
   }
@@ -595,8 +596,8 @@ std::size_t KOctree::GetMemoryUsage() const {
 
 void KOctree::Clear() {
   m_box = KBox();
-  std::vector<Node>().swap(m_nodes);
-  std::vector<std::uint32_t>().swap(m_items);
+  m_nodes.clear();
+  m_items.clear();
   std::vector<Polygon>().swap(m_polygons);
   std::vector<Plane>().swap(m_planes);
   std::vector<double>().swap(m_corners);

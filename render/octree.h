@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/types.h"
+#include "render/pod_vector.h"
 #include "scene/polygon.h"
 #include "scene/vector.h"
 
@@ -213,8 +214,8 @@ class KOctree {
   bool Inside(const Polygon& p, const double point[3], KOctreeHit& hit) const;
 
   KBox m_box;
-  std::vector<Node> m_nodes;
-  std::vector<std::uint32_t> m_items;
+  KPodVector<Node> m_nodes;
+  KPodVector<std::uint32_t> m_items;
   std::vector<Polygon> m_polygons;
   std::vector<Plane> m_planes;  // per polygon, as in m_polygons
   std::vector<double> m_corners;
