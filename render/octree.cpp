@@ -530,33 +530,25 @@ void KOctree::Builder::Reorder() {
     if (number[i] == none) order.push_back(i);
   std::vector<std::uint32_t>().swap(number);
 
-  // One array at a time, each old one freed before the next is copied.
-  {
-    std::vector<Plane> planes;
-    Reserve(planes, count);
-    for (std::uint32_t old : order) planes.push_back(m_tree.m_planes[old]);
-    m_tree.m_planes.swap(planes);
-  }
-  auto values = [](const Polygon& p) { return p.cornerCount > 1 ? 2 * std::size_t(p.cornerCount - 1) : 0; };
-  {
-    std::vector<double> corners;
-    Reserve(corners, m_tree.m_corners.size());
-    for (std::uint32_t old : order) {
-      const Polygon& p = m_tree.m_polygons[old];
-      corners.insert(corners.end(), m_tree.m_corners.begin() + p.corners, m_tree.m_corners.begin() + p.corners + values(p));
+  // In place, cycle by cycle, so that no array is held twice. The corners stay where they are:
+  // each polygon keeps its index into them, and only the inside test reads them.
+  std::vector<bool> placed(count, false);
+  for (std::size_t start = 0; start < count; ++start) {
+    if (placed[start]) continue;
+    const Plane plane = m_tree.m_planes[start];
+    const Polygon polygon = m_tree.m_polygons[start];
+    std::size_t to = start;
+    for (;;) {
+      placed[to] = true;
+      const std::size_t from = order[to];
+      if (from == start) break;
+      m_tree.m_planes[to] = m_tree.m_planes[from];
+      m_tree.m_polygons[to] = m_tree.m_polygons[from];
+      to = from;
     }
-    m_tree.m_corners.swap(corners);
+    m_tree.m_planes[to] = plane;
+    m_tree.m_polygons[to] = polygon;
   }
-  std::vector<Polygon> polygons;
-  Reserve(polygons, count);
-  std::uint32_t next = 0;
-  for (std::uint32_t old : order) {
-    Polygon p = m_tree.m_polygons[old];
-    p.corners = next;
-    next += std::uint32_t(values(p));
-    polygons.push_back(p);
-  }
-  m_tree.m_polygons.swap(polygons);
 }
 
 KOctree::KOctree() = default;
