@@ -264,7 +264,6 @@ class KOctree::Builder {
 std::size_t KOctree::Builder::Used() const {
   std::size_t bytes = m_tree.m_nodes.capacity() * sizeof(Node) + m_tree.m_items.capacity() * sizeof(std::uint32_t) +
                       m_tree.m_polygons.capacity() * sizeof(Polygon) + m_tree.m_planes.capacity() * sizeof(Plane) +
-                      m_tree.m_corners.capacity() * sizeof(double) +
                       m_tree.m_owners.capacity() * sizeof(Owner) + m_mapped.capacity() * sizeof(double);
   for (const auto& list : m_lists) bytes += list.capacity() * sizeof(std::uint32_t);
   for (const auto& level : m_candidates)
@@ -288,15 +287,9 @@ void KOctree::Builder::Collect(const CObList& objects) {
   // three times their contents at a time.
   const KRenderGeometry& g = m_geometry;
   const std::uint32_t polygonCount = g.GetPolygonCount();
-  std::size_t relativeCount = 0;
-  for (std::uint32_t p = 0; p < polygonCount; ++p) {
-    const std::size_t n = g.GetCornerCount(p);
-    relativeCount += n > 0 ? n - 1 : 0;  // every corner but the first
-  }
   Reserve(m_tree.m_owners, g.GetOwnerCount());
   Reserve(m_tree.m_polygons, polygonCount);
   Reserve(m_tree.m_planes, polygonCount);
-  Reserve(m_tree.m_corners, 2 * relativeCount);
 
   for (std::uint32_t o = 0; o < g.GetOwnerCount(); ++o)
     Push(m_tree.m_owners, Owner{g.GetOwner(o).form, g.GetOwner(o).layer});
@@ -310,10 +303,8 @@ void KOctree::Builder::Collect(const CObList& objects) {
       case 2: record.i = 0; record.j = 2; break;
       default: record.i = 0; record.j = 1; break;
     }
-    if (m_tree.m_corners.size() > kMaxIndex || m_tree.m_polygons.size() > kMaxIndex) throw std::bad_alloc();
-    record.owner = g.GetPolygon(p).owner;
+    if (m_tree.m_polygons.size() > kMaxIndex) throw std::bad_alloc();
     record.source = p;
-    record.corners = std::uint32_t(m_tree.m_corners.size());
     record.cornerCount = g.GetCornerCount(p);
     double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     for (std::uint32_t k = 0; k < record.cornerCount; ++k) {
@@ -326,9 +317,6 @@ void KOctree::Builder::Collect(const CObList& objects) {
       if (k == 0) {
         record.q0[0] = qv[record.i];
         record.q0[1] = qv[record.j];
-      } else {
-        Push(m_tree.m_corners, qv[record.i] - record.q0[0]);
-        Push(m_tree.m_corners, qv[record.j] - record.q0[1]);
       }
     }
     SetInsideBox(record, lo, hi);
@@ -530,8 +518,7 @@ void KOctree::Builder::Reorder() {
     if (number[i] == none) order.push_back(i);
   std::vector<std::uint32_t>().swap(number);
 
-  // In place, cycle by cycle, so that no array is held twice. The corners stay where they are:
-  // each polygon keeps its index into them, and only the inside test reads them.
+  // In place, cycle by cycle, so that no array is held twice.
   std::vector<bool> placed(count, false);
   for (std::size_t start = 0; start < count; ++start) {
     if (placed[start]) continue;
@@ -583,7 +570,7 @@ BOOL KOctree::Build(const CObList& objects, const KRenderGeometry* geometry, WOR
 std::size_t KOctree::GetMemoryUsage() const {
   return m_nodes.capacity() * sizeof(Node) + m_items.capacity() * sizeof(std::uint32_t) +
          m_polygons.capacity() * sizeof(Polygon) + m_planes.capacity() * sizeof(Plane) +
-         m_corners.capacity() * sizeof(double) + m_owners.capacity() * sizeof(Owner);
+         m_owners.capacity() * sizeof(Owner);
 }
 
 void KOctree::Clear() {
@@ -592,7 +579,6 @@ void KOctree::Clear() {
   m_items.clear();
   std::vector<Polygon>().swap(m_polygons);
   std::vector<Plane>().swap(m_planes);
-  std::vector<double>().swap(m_corners);
   std::vector<Owner>().swap(m_owners);
   m_size = 0;
   m_geometry = nullptr;
@@ -698,8 +684,8 @@ void KOctree::FillHitRecord(const KOctreeHit& hit, KHitRecord& record) const {
   const Polygon& p = m_polygons[hit.polygon];
   const KRenderGeometry& g = *m_geometry;
   record.m_polygon = g.GetSourcePolygon(p.source);
-  record.m_layer = m_owners[p.owner].layer;
-  record.m_form = m_owners[p.owner].form;
+  record.m_layer = m_owners[g.GetPolygon(p.source).owner].layer;
+  record.m_form = m_owners[g.GetPolygon(p.source).owner].form;
   record.m_point = CVector(hit.point[0], hit.point[1], hit.point[2]);
   record.m_t = hit.t;
   record.SetBarycentric(hit.u, hit.v, g.GetSourcePoint(g.GetCorner(p.source, 0)),

@@ -8,6 +8,7 @@
 
 #include "platform/core/types.h"
 #include "render/pod_vector.h"
+#include "scene/render_geometry.h"
 #include "scene/polygon.h"
 #include "scene/vector.h"
 
@@ -138,11 +139,11 @@ class KOctree {
   }
   // The hit's vertex normals weighted by its barycentric part, as KHitRecord::InterpolateNormal.
   CVector InterpolateNormal(const KOctreeHit& hit) const;
-  KLayer* GetLayer(std::uint32_t index) const { return m_owners[m_polygons[index].owner].layer; }
-  KObject* GetForm(std::uint32_t index) const { return m_owners[m_polygons[index].owner].form; }
+  KLayer* GetLayer(std::uint32_t index) const { return m_owners[GetOwner(index)].layer; }
+  KObject* GetForm(std::uint32_t index) const { return m_owners[GetOwner(index)].form; }
   // Form and layer pairs: every polygon belongs to one (GetOwner).
   int GetOwnerCount() const { return int(m_owners.size()); }
-  std::uint32_t GetOwner(std::uint32_t index) const { return m_polygons[index].owner; }
+  std::uint32_t GetOwner(std::uint32_t index) const { return m_geometry->GetPolygon(m_polygons[index].source).owner; }
   KLayer* GetOwnerLayer(std::uint32_t owner) const { return m_owners[owner].layer; }
 
   // The nearest hit within maxDistance: the walk ends at the first leaf with a hit, and inside
@@ -187,10 +188,8 @@ class KOctree {
     // is outside the polygon, so the test need not run.
     float box[4];
     double q0[2];  // the first corner in the two coordinates of the inside test
-    std::uint32_t corners;  // index in m_corners of corner 1 (two doubles each, relative to q0)
     std::uint32_t cornerCount;  // all corners, the first included
-    std::uint32_t owner;
-    std::uint32_t source;  // the polygon's number in the geometry
+    std::uint32_t source;  // the polygon's number in the geometry, which holds its corners
     BYTE i;  // the inside test's coordinates (0 x, 1 y, 2 z)
     BYTE j;
   };
@@ -218,7 +217,6 @@ class KOctree {
   KPodVector<std::uint32_t> m_items;
   std::vector<Polygon> m_polygons;
   std::vector<Plane> m_planes;  // per polygon, as in m_polygons
-  std::vector<double> m_corners;
   std::vector<Owner> m_owners;
   DWORD m_size = 0;
   std::size_t m_memoryLimit = 0;  // 0: half the machine's memory
@@ -353,12 +351,19 @@ inline bool KOctree::Inside(const Polygon& p, const double point[3], KOctreeHit&
   // axis, exactly as the polygon's own test computes it.
   const double a0 = point[p.i] - p.q0[0];
   const double b0 = point[p.j] - p.q0[1];
-  const double* c = m_corners.data() + p.corners;  // corner 1 at c[0], c[1]
+  // Corner k relative to the first, in the two coordinates (the values the build took q0 from).
+  const KRenderGeometry& g = *m_geometry;
+  const std::uint32_t first = g.GetPolygon(p.source).firstCorner;
+  auto relative = [&](std::uint32_t k, double& a, double& b) {
+    const KVectorValue& w = g.GetWorld(g.GetCornerAt(first + k));
+    const double q[3] = {w.x, w.y, w.z};
+    a = q[p.i] - p.q0[0];
+    b = q[p.j] - p.q0[1];
+  };
   for (std::uint32_t k = 2; k < p.cornerCount; ++k) {
-    const double a1 = c[2 * (k - 2)];
-    const double b1 = c[2 * (k - 2) + 1];
-    const double a2 = c[2 * (k - 1)];
-    const double b2 = c[2 * (k - 1) + 1];
+    double a1, b1, a2, b2;
+    relative(k - 1, a1, b1);
+    relative(k, a2, b2);
     double alpha, beta;
     if (a1 == 0.0) {
       if (a2 == 0.0 || b1 == 0.0) continue;

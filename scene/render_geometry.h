@@ -60,6 +60,8 @@ class KRenderGeometry {
   std::uint32_t GetCorner(std::uint32_t polygon, std::uint32_t k) const {
     return m_corners[m_polygons[polygon].firstCorner + k];
   }
+  // The point number at a place of the corner array (a polygon's corners start at firstCorner).
+  std::uint32_t GetCornerAt(std::uint32_t place) const { return m_corners[place]; }
   const KVectorValue& GetWorld(std::uint32_t point) const { return m_world[point]; }
   const KVectorValue& GetVertexNormal(std::uint32_t point) const { return m_vertexNormals[point]; }
   const Owner& GetOwner(std::uint32_t owner) const { return m_owners[owner]; }
