@@ -314,10 +314,6 @@ void KOctree::Builder::Collect(const CObList& objects) {
         lo[a] = std::min(lo[a], qv[a]);
         hi[a] = std::max(hi[a], qv[a]);
       }
-      if (k == 0) {
-        record.q0[0] = qv[record.i];
-        record.q0[1] = qv[record.j];
-      }
     }
     SetInsideBox(record, lo, hi);
     Push(m_tree.m_polygons, record);

@@ -187,7 +187,6 @@ class KOctree {
     // rounded outward and widened by far more than the test's rounding: a point outside it
     // is outside the polygon, so the test need not run.
     float box[4];
-    double q0[2];  // the first corner in the two coordinates of the inside test
     std::uint32_t cornerCount;  // all corners, the first included
     std::uint32_t source;  // the polygon's number in the geometry, which holds its corners
     BYTE i;  // the inside test's coordinates (0 x, 1 y, 2 z)
@@ -349,16 +348,23 @@ inline bool KOctree::Inside(const Polygon& p, const double point[3], KOctreeHit&
     return false;
   // The barycentric test over the fan (first, k - 1, k) in the plane that drops the dominant
   // axis, exactly as the polygon's own test computes it.
-  const double a0 = point[p.i] - p.q0[0];
-  const double b0 = point[p.j] - p.q0[1];
-  // Corner k relative to the first, in the two coordinates (the values the build took q0 from).
+  // The point and corner k relative to the first corner, in the two coordinates.
   const KRenderGeometry& g = *m_geometry;
   const std::uint32_t first = g.GetPolygon(p.source).firstCorner;
+  double q0[2];
+  {
+    const KVectorValue& w = g.GetWorld(g.GetCornerAt(first));
+    const double q[3] = {w.x, w.y, w.z};
+    q0[0] = q[p.i];
+    q0[1] = q[p.j];
+  }
+  const double a0 = point[p.i] - q0[0];
+  const double b0 = point[p.j] - q0[1];
   auto relative = [&](std::uint32_t k, double& a, double& b) {
     const KVectorValue& w = g.GetWorld(g.GetCornerAt(first + k));
     const double q[3] = {w.x, w.y, w.z};
-    a = q[p.i] - p.q0[0];
-    b = q[p.j] - p.q0[1];
+    a = q[p.i] - q0[0];
+    b = q[p.j] - q0[1];
   };
   for (std::uint32_t k = 2; k < p.cornerCount; ++k) {
     double a1, b1, a2, b2;
