@@ -424,7 +424,7 @@ void KObject::JoinSelected(int level) {
     for (POSITION pos = m_layers.GetHeadPosition(); pos;) {
       for (KDrawable* polygon : Members(As<KLayer>(CObList::GetNext(pos))->GetPolygons())) {
         KObList& corners = As<KPolygon>(polygon)->GetPoints();
-        for (POSITION c = corners.GetHeadPosition(); c; c = c->next) {
+        for (POSITION c = corners.GetHeadPosition(); c; c = CObList::Next(c)) {
           auto it = duplicateOf.find(As<KPoint>(CObList::GetAt(c)));
           if (it != duplicateOf.end()) CObList::SetAt(c, it->second);
         }

@@ -74,9 +74,9 @@ void KPolygon::LoadPoints(CArchive& ar) {
 CVector KPolygon::CornerNormal() const {
   POSITION pos = m_points.GetHeadPosition();
   const CVector p0 = PointAt(pos)->GetWorld();
-  pos = pos->next;
+  pos = CObList::Next(pos);
   const CVector p1 = PointAt(pos)->GetWorld();
-  pos = pos->next;
+  pos = CObList::Next(pos);
   const CVector p2 = PointAt(pos)->GetWorld();
   return CornerNormalOf(p0, p1, p2);
 }
@@ -105,20 +105,20 @@ void KPolygon::UpdateGeometry() {
   const CVector normal = m_normal;
   m_planeConstant = normal.Dot(PointAt(head)->GetWorld());
   m_dominantAxis = DominantAxisOf(normal);
-  for (POSITION pos = head; pos; pos = pos->next)
+  for (POSITION pos = head; pos; pos = CObList::Next(pos))
     static_cast<KPoint*>(pos->data)->AddToCameraVector(normal);
 }
 
 CVector KPolygon::GetPosition() const {
   CVector sum;
-  for (POSITION pos = m_points.GetHeadPosition(); pos; pos = pos->next) sum += PointAt(pos)->GetWorld();
+  for (POSITION pos = m_points.GetHeadPosition(); pos; pos = CObList::Next(pos)) sum += PointAt(pos)->GetWorld();
   if (m_points.IsEmpty()) return sum;
   return sum / double(m_points.GetCount());
 }
 
 CVector KPolygon::GetLocalCentroid() const {
   CVector sum;
-  for (POSITION pos = m_points.GetHeadPosition(); pos; pos = pos->next) sum += PointAt(pos)->GetLocal();
+  for (POSITION pos = m_points.GetHeadPosition(); pos; pos = CObList::Next(pos)) sum += PointAt(pos)->GetLocal();
   if (m_points.IsEmpty()) return sum;
   return sum / double(m_points.GetCount());
 }
@@ -130,7 +130,7 @@ BOOL KPolygon::IsPlanar() {
   m_normal = CornerNormal();
   POSITION head = m_points.GetHeadPosition();
   const CVector& p0 = PointAt(head)->GetWorld();
-  for (POSITION pos = head->next->next->next; pos; pos = pos->next) {
+  for (POSITION pos = CObList::Next(CObList::Next(CObList::Next(head))); pos; pos = CObList::Next(pos)) {
     if (std::fabs((PointAt(pos)->GetWorld() - p0).Dot(CVector(m_normal))) > 0.001) return FALSE;
   }
   return TRUE;
@@ -141,7 +141,7 @@ void KPolygon::SplitIntoFan(KObList& out) {
   if (n < 3 || IsPlanar()) return;
   std::vector<KPoint*> corners;
   corners.reserve(std::size_t(n));
-  for (POSITION pos = m_points.GetHeadPosition(); pos; pos = pos->next) corners.push_back(static_cast<KPoint*>(pos->data));
+  for (POSITION pos = m_points.GetHeadPosition(); pos; pos = CObList::Next(pos)) corners.push_back(static_cast<KPoint*>(pos->data));
   for (int k = 2; k < n - 1; ++k) {
     auto* triangle = new KPolygon;
     triangle->AddPoint(corners[0]);
@@ -181,9 +181,9 @@ BOOL KPolygon::ContainsHit(KHitRecord& hit, const KRay& ray, double t) const {
   const CVector& Q0 = first->GetWorld();
   const double a0 = P.*ci - Q0.*ci;
   const double b0 = P.*cj - Q0.*cj;
-  pos = pos->next;
+  pos = CObList::Next(pos);
   const KPoint* previous = PointAt(pos);
-  for (pos = pos->next; pos; pos = pos->next) {
+  for (pos = CObList::Next(pos); pos; pos = CObList::Next(pos)) {
     const KPoint* current = PointAt(pos);
     const CVector& Q1 = previous->GetWorld();
     const CVector& Q2 = current->GetWorld();
@@ -229,7 +229,7 @@ BOOL KPolygon::ContainsHit(KHitRecord& hit, const KRay& ray, double t) const {
 void KPolygon::Draw(KViewTran& view, CDC& dc, int mode, int context) {
   if (view.IsCameraView()) {
     const KCamera& camera = *view.GetCamera();
-    for (POSITION pos = m_points.GetHeadPosition(); pos; pos = pos->next)
+    for (POSITION pos = m_points.GetHeadPosition(); pos; pos = CObList::Next(pos))
       static_cast<KPoint*>(pos->data)->ToCamera(camera);
   }
   DrawOutline(view, dc, mode, context);
@@ -238,7 +238,7 @@ void KPolygon::Draw(KViewTran& view, CDC& dc, int mode, int context) {
 void KPolygon::DrawMarker(KViewTran& view, CDC& dc, int mode, int context) {
   mode = ResolveMarkerMode(mode);
   if (mode != kDrawErase) {
-    for (POSITION pos = m_points.GetHeadPosition(); pos; pos = pos->next)
+    for (POSITION pos = m_points.GetHeadPosition(); pos; pos = CObList::Next(pos))
       static_cast<KPoint*>(pos->data)->DrawMarker(view, dc, kDrawOutline, context);
   }
   KDrawable::DrawMarker(view, dc, mode, context);
@@ -257,7 +257,7 @@ void KPolygon::DrawOutline(KViewTran& view, CDC& dc, int mode, int) {
     POSITION pos = m_points.GetHeadPosition();
     const POINT start = view.ProjectPointToScreen(*PointAt(pos));
     dc.MoveTo(start);
-    for (pos = pos->next; pos; pos = pos->next) dc.LineTo(view.ProjectPointToScreen(*PointAt(pos)));
+    for (pos = CObList::Next(pos); pos; pos = CObList::Next(pos)) dc.LineTo(view.ProjectPointToScreen(*PointAt(pos)));
     dc.LineTo(start);
     dc.SelectObject(oldPen);
     return;
@@ -289,7 +289,7 @@ void KPolygon::DrawOutline(KViewTran& view, CDC& dc, int mode, int) {
   CVector prev = PointAt(m_points.GetTailPosition())->GetCameraVector();
   bool prevFront = inFront(prev);
   if (prevFront) to(prev);
-  for (POSITION pos = m_points.GetHeadPosition(); pos; pos = pos->next) {
+  for (POSITION pos = m_points.GetHeadPosition(); pos; pos = CObList::Next(pos)) {
     const CVector cur = PointAt(pos)->GetCameraVector();
     const bool curFront = inFront(cur);
     if (curFront != prevFront) to(prev + (cur - prev) * ((dn - prev.z) / (cur.z - prev.z)));

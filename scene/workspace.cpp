@@ -205,7 +205,7 @@ void CPrismalDoc::AdoptUnlistedRoots() {
   }
   // The list grows while it is walked, so a master's own master is met in turn: the next
   // position is taken only after the member's master has been appended.
-  for (POSITION pos = m_objects.GetHeadPosition(); pos; pos = pos->next) {
+  for (POSITION pos = m_objects.GetHeadPosition(); pos; pos = CObList::Next(pos)) {
     auto* root = static_cast<KRoot*>(CObList::GetAt(pos));
     if (!root->IsForm()) continue;
     KObject* master = root->GetMaster();

@@ -5,44 +5,83 @@
 #include "platform/core/assert.h"
 
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <new>
 #include <vector>
 
 IMPLEMENT_SERIAL(CObList, CObject, 0)
 
-// The nodes come from blocks of many: a large mesh has millions of them (its corners, polygons
-// and points), and a node of its own would cost a third more than the node for the allocator's
-// header. Freed nodes wait on a list of the freeing thread and go to a shared list when many
-// gather or the thread ends; blocks are kept for reuse for the life of the program. Under the
-// address sanitizer each node is an allocation of its own, so that misuse of one is still seen.
-namespace {
+// The nodes come from blocks of 4096 (see CObListNode). Freed nodes wait on a list of the
+// freeing thread and go to a shared list when many gather or the thread ends; blocks are kept
+// for reuse for the life of the program. Under the address sanitizer a free node's member and
+// back link are poisoned, so that a node used after it was freed (or freed twice) is seen.
 #if defined(__SANITIZE_ADDRESS__)
-#define KESTRANE_NODE_POOL 0
+#define KESTRANE_POISON_NODES 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define KESTRANE_NODE_POOL 0
+#define KESTRANE_POISON_NODES 1
 #endif
 #endif
-#ifndef KESTRANE_NODE_POOL
-#define KESTRANE_NODE_POOL 1
+#ifdef KESTRANE_POISON_NODES
+#include <sanitizer/asan_interface.h>
 #endif
 
-#if KESTRANE_NODE_POOL
+namespace {
+constexpr std::size_t kMaxBlocks = std::size_t(1) << (32 - oblist_nodes::kBlockShift);
+constexpr std::uint32_t kBlockNodes = 1u << oblist_nodes::kBlockShift;
+static_assert(sizeof(CObListNode) * kBlockNodes == oblist_nodes::kBlockBytes, "a block is 64 KiB of nodes");
+}  // namespace
+
+// Written under the shared list's lock before any node of the block is handed out.
+CObListNode* oblist_nodes::g_blocks[kMaxBlocks];
+
+namespace {
+using oblist_nodes::At;
+using oblist_nodes::NumberOf;
+
+void Poison(CObListNode* n) {
+#ifdef KESTRANE_POISON_NODES
+  if (__asan_address_is_poisoned(&n->data)) {
+    std::fprintf(stderr, "CObList: a list node freed twice\n");
+    std::abort();
+  }
+  ASAN_POISON_MEMORY_REGION(&n->prev, sizeof(CObListNode) - sizeof(n->next));
+#else
+  (void)n;
+#endif
+}
+
+void Unpoison(CObListNode* n) {
+#ifdef KESTRANE_POISON_NODES
+  ASAN_UNPOISON_MEMORY_REGION(&n->prev, sizeof(CObListNode) - sizeof(n->next));
+#else
+  (void)n;
+#endif
+}
+
 struct FreeNodes {
   CObListNode* head = nullptr;  // linked through next
   CObListNode* tail = nullptr;
   std::size_t count = 0;
 
   void Push(CObListNode* n) {
-    n->next = head;
+    n->next = NumberOf(head);
     if (!head) tail = n;
     head = n;
     ++count;
   }
+  CObListNode* Pop() {
+    CObListNode* n = head;
+    head = At(n->next);
+    if (!head) tail = nullptr;
+    --count;
+    return n;
+  }
   void Splice(FreeNodes& other) {
     if (!other.head) return;
-    other.tail->next = head;
+    other.tail->next = NumberOf(head);
     if (!head) tail = other.tail;
     head = other.head;
     count += other.count;
@@ -59,9 +98,18 @@ class SharedNodes {
       local.Splice(m_free);
       return;
     }
-    auto* block = static_cast<CObListNode*>(::operator new(sizeof(CObListNode) * kBlockNodes));
-    m_blocks.push_back(block);
-    for (std::size_t i = kBlockNodes; i-- > 0;) local.Push(block + i);
+    if (m_blocks == kMaxBlocks) throw std::bad_alloc();
+    auto* block = static_cast<CObListNode*>(
+        ::operator new(oblist_nodes::kBlockBytes, std::align_val_t(oblist_nodes::kBlockBytes)));
+    // Node 0 is the block's header: its number.
+    block->next = std::uint32_t(m_blocks);
+    block->prev = 0;
+    block->data = nullptr;
+    oblist_nodes::g_blocks[m_blocks++] = block;
+    for (std::uint32_t i = kBlockNodes; i-- > 1;) {
+      Poison(block + i);
+      local.Push(block + i);
+    }
   }
   void Give(FreeNodes& local) {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -69,10 +117,9 @@ class SharedNodes {
   }
 
  private:
-  static constexpr std::size_t kBlockNodes = 4096;
   std::mutex m_mutex;
   FreeNodes m_free;
-  std::vector<CObListNode*> m_blocks;  // never freed: nodes of lists destroyed at exit come back late
+  std::size_t m_blocks = 0;  // never freed: nodes of lists destroyed at exit come back late
 };
 
 // Never destroyed, for the same reason.
@@ -96,24 +143,20 @@ ThreadNodes& Local() {
 CObListNode* NewNode(CObListNode* next, CObListNode* prev, CObject* data) {
   FreeNodes& local = Local().free;
   if (!local.head) Shared().Refill(local);
-  CObListNode* n = local.head;
-  local.head = n->next;
-  if (!local.head) local.tail = nullptr;
-  --local.count;
-  return new (n) CObListNode{next, prev, data};
+  CObListNode* n = local.Pop();
+  Unpoison(n);
+  n->next = NumberOf(next);
+  n->prev = NumberOf(prev);
+  n->data = data;
+  return n;
 }
 
 void DeleteNode(CObListNode* n) {
+  Poison(n);
   FreeNodes& local = Local().free;
   local.Push(n);
   if (local.count > kThreadKeep) Shared().Give(local);
 }
-#else
-CObListNode* NewNode(CObListNode* next, CObListNode* prev, CObject* data) {
-  return new CObListNode{next, prev, data};
-}
-void DeleteNode(CObListNode* n) { delete n; }
-#endif
 }  // namespace
 
 CObList::~CObList() { RemoveAll(); }
@@ -139,7 +182,7 @@ CObject* CObList::RemoveTail() {
 
 POSITION CObList::AddHead(CObject* obj) {
   auto* n = NewNode(m_head, nullptr, obj);
-  if (m_head) m_head->prev = n; else m_tail = n;
+  if (m_head) m_head->prev = NumberOf(n); else m_tail = n;
   m_head = n;
   ++m_count;
   return n;
@@ -147,7 +190,7 @@ POSITION CObList::AddHead(CObject* obj) {
 
 POSITION CObList::AddTail(CObject* obj) {
   auto* n = NewNode(nullptr, m_tail, obj);
-  if (m_tail) m_tail->next = n; else m_head = n;
+  if (m_tail) m_tail->next = NumberOf(n); else m_head = n;
   m_tail = n;
   ++m_count;
   return n;
@@ -159,7 +202,7 @@ void CObList::AddTail(const CObList& other) {
 
 void CObList::RemoveAll() {
   for (POSITION p = m_head; p;) {
-    POSITION next = p->next;
+    POSITION next = At(p->next);
     DeleteNode(p);
     p = next;
   }
@@ -169,13 +212,13 @@ void CObList::RemoveAll() {
 
 CObject*& CObList::GetNext(POSITION& pos) {
   CObListNode* n = pos;
-  pos = n->next;
+  pos = At(n->next);
   return n->data;
 }
 
 CObject*& CObList::GetPrev(POSITION& pos) {
   CObListNode* n = pos;
-  pos = n->prev;
+  pos = At(n->prev);
   return n->data;
 }
 
@@ -183,32 +226,36 @@ CObject*& CObList::GetAt(POSITION pos) { return pos->data; }
 void CObList::SetAt(POSITION pos, CObject* obj) { pos->data = obj; }
 
 void CObList::RemoveAt(POSITION pos) {
-  if (pos->prev) pos->prev->next = pos->next; else m_head = pos->next;
-  if (pos->next) pos->next->prev = pos->prev; else m_tail = pos->prev;
+  CObListNode* prev = At(pos->prev);
+  CObListNode* next = At(pos->next);
+  if (prev) prev->next = pos->next; else m_head = next;
+  if (next) next->prev = pos->prev; else m_tail = prev;
   DeleteNode(pos);
   --m_count;
 }
 
 POSITION CObList::InsertBefore(POSITION pos, CObject* obj) {
   if (!pos) return AddHead(obj);
-  auto* n = NewNode(pos, pos->prev, obj);
-  if (pos->prev) pos->prev->next = n; else m_head = n;
-  pos->prev = n;
+  CObListNode* prev = At(pos->prev);
+  auto* n = NewNode(pos, prev, obj);
+  if (prev) prev->next = NumberOf(n); else m_head = n;
+  pos->prev = NumberOf(n);
   ++m_count;
   return n;
 }
 
 POSITION CObList::InsertAfter(POSITION pos, CObject* obj) {
   if (!pos) return AddTail(obj);
-  auto* n = NewNode(pos->next, pos, obj);
-  if (pos->next) pos->next->prev = n; else m_tail = n;
-  pos->next = n;
+  CObListNode* next = At(pos->next);
+  auto* n = NewNode(next, pos, obj);
+  if (next) next->prev = NumberOf(n); else m_tail = n;
+  pos->next = NumberOf(n);
   ++m_count;
   return n;
 }
 
 POSITION CObList::Find(const CObject* obj, POSITION startAfter) const {
-  for (POSITION p = startAfter ? startAfter->next : m_head; p; p = p->next)
+  for (POSITION p = startAfter ? At(startAfter->next) : m_head; p; p = At(p->next))
     if (p->data == obj) return p;
   return nullptr;
 }
@@ -216,7 +263,7 @@ POSITION CObList::Find(const CObject* obj, POSITION startAfter) const {
 POSITION CObList::FindIndex(int index) const {
   if (index < 0 || index >= m_count) return nullptr;
   POSITION p = m_head;
-  while (index-- > 0) p = p->next;
+  while (index-- > 0) p = At(p->next);
   return p;
 }
 
@@ -225,7 +272,7 @@ void CObList::Serialize(CArchive& ar) {
     // The count is a WORD: a longer list would be written with a wrapped count.
     if (m_count > 0xFFFF) AfxThrowArchiveException(CArchiveException::tooManyEntries, ar.GetFile()->GetFilePath());
     ar << WORD(m_count);
-    for (POSITION p = m_head; p; p = p->next) ar.WriteObject(p->data);
+    for (POSITION p = m_head; p; p = At(p->next)) ar.WriteObject(p->data);
   } else {
     WORD count;
     ar >> count;

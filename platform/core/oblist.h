@@ -1,5 +1,7 @@
 // CObList: a doubly linked list of object pointers that never deletes its members.
 #pragma once
+#include <cstdint>
+
 #include "platform/core/object.h"
 
 struct CObListNode;
@@ -31,6 +33,9 @@ class CObList : public CObject {
   POSITION GetTailPosition() const { return m_tail; }
   static CObject*& GetNext(POSITION& pos);
   static CObject*& GetPrev(POSITION& pos);
+  // The position after (before) pos, null at the end, without the member.
+  static inline POSITION Next(POSITION pos);
+  static inline POSITION Prev(POSITION pos);
   static CObject*& GetAt(POSITION pos);
   static void SetAt(POSITION pos, CObject* obj);
   void RemoveAt(POSITION pos);
@@ -48,8 +53,31 @@ class CObList : public CObject {
   int m_count = 0;
 };
 
+// A node links to its neighbours by number (0: none) rather than by pointer: a large mesh has
+// millions of nodes (its corners, polygons and points), and 16 bytes a node instead of 24 is a
+// third less. Nodes live in blocks of 4096, 64 KiB aligned; node 0 of each block holds the
+// block's number, so a node's number is found from its address, and its address from the
+// table of blocks.
 struct CObListNode {
-  CObListNode* next;
-  CObListNode* prev;
+  std::uint32_t next;
+  std::uint32_t prev;
   CObject* data;
 };
+
+namespace oblist_nodes {
+constexpr std::uintptr_t kBlockBytes = 65536;
+constexpr std::uint32_t kBlockShift = 12;  // 4096 nodes a block
+extern CObListNode* g_blocks[];
+inline CObListNode* At(std::uint32_t number) {
+  return number ? g_blocks[number >> kBlockShift] + (number & ((1u << kBlockShift) - 1)) : nullptr;
+}
+inline std::uint32_t NumberOf(const CObListNode* node) {
+  if (!node) return 0;
+  const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(node);
+  const auto* block = reinterpret_cast<const CObListNode*>(address & ~(kBlockBytes - 1));
+  return (block->next << kBlockShift) | std::uint32_t(node - block);
+}
+}  // namespace oblist_nodes
+
+inline POSITION CObList::Next(POSITION pos) { return oblist_nodes::At(pos->next); }
+inline POSITION CObList::Prev(POSITION pos) { return oblist_nodes::At(pos->prev); }

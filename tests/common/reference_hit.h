@@ -25,7 +25,7 @@ inline bool ReferenceContainsHit(const KPolygon& polygon, const KRay& ray, doubl
   const int axis = polygon.GetDominantAxis();
   std::vector<Point2> corners;
   std::vector<const KPoint*> points;
-  for (POSITION pos = polygon.GetPoints().GetHeadPosition(); pos; pos = pos->next) {
+  for (POSITION pos = polygon.GetPoints().GetHeadPosition(); pos; pos = CObList::Next(pos)) {
     const auto* point = static_cast<const KPoint*>(pos->data);
     points.push_back(point);
     corners.push_back(Across(point->GetWorld(), axis));

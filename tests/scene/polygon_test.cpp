@@ -458,7 +458,7 @@ TEST(PolygonRay, SphereMeshCornersAgreeWithTheExactTest) {
     std::string first, firstFalse;
     int wrong = 0, falseHits = 0, hits = 0;
     const KLayer* layer = static_cast<const KLayer*>(form.GetLayers().GetHead());
-    for (POSITION pos = layer->GetPolygons().GetHeadPosition(); pos; pos = pos->next) {
+    for (POSITION pos = layer->GetPolygons().GetHeadPosition(); pos; pos = CObList::Next(pos)) {
       const auto* polygon = static_cast<const KPolygon*>(pos->data);
       const CVector centre = polygon->GetPosition();
       for (int r = 0; r < 2000; ++r) {
