@@ -2,6 +2,7 @@
 #pragma once
 #include <vector>
 
+#include "platform/core/fixed_pool.h"
 #include "scene/drawable.h"
 #include "scene/point.h"
 #include "scene/vector.h"
@@ -74,6 +75,8 @@ class KHitRecord {
 class KPolygon : public KDrawable {
   DECLARE_SERIAL(KPolygon)
  public:
+  // Meshes hold millions: they come from a pool of their own size.
+  KESTRANE_POOLED_ALLOCATION(KPolygon)
   KPolygon() = default;
   KPolygon(const KPolygon&) = delete;
   KPolygon& operator=(const KPolygon&) = delete;

@@ -161,37 +161,37 @@ void DeleteNode(CObListNode* n) {
 
 CObList::~CObList() { RemoveAll(); }
 
-CObject*& CObList::GetHead() { KASSERT(m_head); return m_head->data; }
-CObject* CObList::GetHead() const { KASSERT(m_head); return m_head->data; }
-CObject*& CObList::GetTail() { KASSERT(m_tail); return m_tail->data; }
-CObject* CObList::GetTail() const { KASSERT(m_tail); return m_tail->data; }
+CObject*& CObList::GetHead() { KASSERT(m_head); return At(m_head)->data; }
+CObject* CObList::GetHead() const { KASSERT(m_head); return At(m_head)->data; }
+CObject*& CObList::GetTail() { KASSERT(m_tail); return At(m_tail)->data; }
+CObject* CObList::GetTail() const { KASSERT(m_tail); return At(m_tail)->data; }
 
 CObject* CObList::RemoveHead() {
   KASSERT(m_head);
-  CObject* obj = m_head->data;
-  RemoveAt(m_head);
+  CObject* obj = At(m_head)->data;
+  RemoveAt(At(m_head));
   return obj;
 }
 
 CObject* CObList::RemoveTail() {
   KASSERT(m_tail);
-  CObject* obj = m_tail->data;
-  RemoveAt(m_tail);
+  CObject* obj = At(m_tail)->data;
+  RemoveAt(At(m_tail));
   return obj;
 }
 
 POSITION CObList::AddHead(CObject* obj) {
-  auto* n = NewNode(m_head, nullptr, obj);
-  if (m_head) m_head->prev = NumberOf(n); else m_tail = n;
-  m_head = n;
+  auto* n = NewNode(At(m_head), nullptr, obj);
+  if (m_head) At(m_head)->prev = NumberOf(n); else m_tail = NumberOf(n);
+  m_head = NumberOf(n);
   ++m_count;
   return n;
 }
 
 POSITION CObList::AddTail(CObject* obj) {
-  auto* n = NewNode(nullptr, m_tail, obj);
-  if (m_tail) m_tail->next = NumberOf(n); else m_head = n;
-  m_tail = n;
+  auto* n = NewNode(nullptr, At(m_tail), obj);
+  if (m_tail) At(m_tail)->next = NumberOf(n); else m_head = NumberOf(n);
+  m_tail = NumberOf(n);
   ++m_count;
   return n;
 }
@@ -201,12 +201,12 @@ void CObList::AddTail(const CObList& other) {
 }
 
 void CObList::RemoveAll() {
-  for (POSITION p = m_head; p;) {
+  for (POSITION p = At(m_head); p;) {
     POSITION next = At(p->next);
     DeleteNode(p);
     p = next;
   }
-  m_head = m_tail = nullptr;
+  m_head = m_tail = 0;
   m_count = 0;
 }
 
@@ -228,8 +228,8 @@ void CObList::SetAt(POSITION pos, CObject* obj) { pos->data = obj; }
 void CObList::RemoveAt(POSITION pos) {
   CObListNode* prev = At(pos->prev);
   CObListNode* next = At(pos->next);
-  if (prev) prev->next = pos->next; else m_head = next;
-  if (next) next->prev = pos->prev; else m_tail = prev;
+  if (prev) prev->next = pos->next; else m_head = pos->next;
+  if (next) next->prev = pos->prev; else m_tail = pos->prev;
   DeleteNode(pos);
   --m_count;
 }
@@ -238,7 +238,7 @@ POSITION CObList::InsertBefore(POSITION pos, CObject* obj) {
   if (!pos) return AddHead(obj);
   CObListNode* prev = At(pos->prev);
   auto* n = NewNode(pos, prev, obj);
-  if (prev) prev->next = NumberOf(n); else m_head = n;
+  if (prev) prev->next = NumberOf(n); else m_head = NumberOf(n);
   pos->prev = NumberOf(n);
   ++m_count;
   return n;
@@ -248,21 +248,21 @@ POSITION CObList::InsertAfter(POSITION pos, CObject* obj) {
   if (!pos) return AddTail(obj);
   CObListNode* next = At(pos->next);
   auto* n = NewNode(next, pos, obj);
-  if (next) next->prev = NumberOf(n); else m_tail = n;
+  if (next) next->prev = NumberOf(n); else m_tail = NumberOf(n);
   pos->next = NumberOf(n);
   ++m_count;
   return n;
 }
 
 POSITION CObList::Find(const CObject* obj, POSITION startAfter) const {
-  for (POSITION p = startAfter ? At(startAfter->next) : m_head; p; p = At(p->next))
+  for (POSITION p = startAfter ? At(startAfter->next) : At(m_head); p; p = At(p->next))
     if (p->data == obj) return p;
   return nullptr;
 }
 
 POSITION CObList::FindIndex(int index) const {
   if (index < 0 || index >= m_count) return nullptr;
-  POSITION p = m_head;
+  POSITION p = At(m_head);
   while (index-- > 0) p = At(p->next);
   return p;
 }
@@ -272,7 +272,7 @@ void CObList::Serialize(CArchive& ar) {
     // The count is a WORD: a longer list would be written with a wrapped count.
     if (m_count > 0xFFFF) AfxThrowArchiveException(CArchiveException::tooManyEntries, ar.GetFile()->GetFilePath());
     ar << WORD(m_count);
-    for (POSITION p = m_head; p; p = At(p->next)) ar.WriteObject(p->data);
+    for (POSITION p = At(m_head); p; p = At(p->next)) ar.WriteObject(p->data);
   } else {
     WORD count;
     ar >> count;

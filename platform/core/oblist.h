@@ -29,8 +29,8 @@ class CObList : public CObject {
   void AddTail(const CObList& other);
   void RemoveAll();
 
-  POSITION GetHeadPosition() const { return m_head; }
-  POSITION GetTailPosition() const { return m_tail; }
+  inline POSITION GetHeadPosition() const;
+  inline POSITION GetTailPosition() const;
   static CObject*& GetNext(POSITION& pos);
   static CObject*& GetPrev(POSITION& pos);
   // The position after (before) pos, null at the end, without the member.
@@ -48,8 +48,9 @@ class CObList : public CObject {
   void Serialize(CArchive& ar) override;
 
  private:
-  POSITION m_head = nullptr;
-  POSITION m_tail = nullptr;
+  // The first and last nodes by number (0: none), as the nodes link to each other.
+  std::uint32_t m_head = 0;
+  std::uint32_t m_tail = 0;
   int m_count = 0;
 };
 
@@ -79,5 +80,7 @@ inline std::uint32_t NumberOf(const CObListNode* node) {
 }
 }  // namespace oblist_nodes
 
+inline POSITION CObList::GetHeadPosition() const { return oblist_nodes::At(m_head); }
+inline POSITION CObList::GetTailPosition() const { return oblist_nodes::At(m_tail); }
 inline POSITION CObList::Next(POSITION pos) { return oblist_nodes::At(pos->next); }
 inline POSITION CObList::Prev(POSITION pos) { return oblist_nodes::At(pos->prev); }
