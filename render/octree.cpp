@@ -293,7 +293,9 @@ void KOctree::Builder::Collect(const CObList& objects) {
 
   for (std::uint32_t o = 0; o < g.GetOwnerCount(); ++o)
     Push(m_tree.m_owners, Owner{g.GetOwner(o).form, g.GetOwner(o).layer});
+  std::uint32_t owner = 0;  // the owners' ranges are in polygon order
   for (std::uint32_t p = 0; p < polygonCount; ++p) {
+    while (owner + 1 < g.GetOwnerCount() && g.GetOwner(owner + 1).firstPolygon <= p) ++owner;
     const KRenderGeometry::Plane plane = g.GetPlane(p);
     Polygon record{};
     const KVectorValue& normal = plane.normal;
@@ -305,9 +307,10 @@ void KOctree::Builder::Collect(const CObList& objects) {
     }
     if (m_tree.m_polygons.size() > kMaxIndex) throw std::bad_alloc();
     record.source = p;
-    record.cornerCount = g.GetCornerCount(p);
+    record.owner = owner;
+    const std::uint32_t cornerCount = g.GetCornerCount(p);
     double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    for (std::uint32_t k = 0; k < record.cornerCount; ++k) {
+    for (std::uint32_t k = 0; k < cornerCount; ++k) {
       const KVectorValue& q = World(p, k);
       const double qv[3] = {q.x, q.y, q.z};
       for (int a = 0; a < 3; ++a) {
@@ -381,7 +384,7 @@ void KOctree::Builder::Distribute(const std::vector<std::uint32_t>& items, const
   static constexpr unsigned kUpper[3] = {0x0F, 0x99, 0x33};
   for (std::size_t i = items.size(); i-- > 0;) {
     const std::uint32_t polygon = items[i];
-    const std::uint32_t corners = m_tree.m_polygons[polygon].cornerCount;
+    const std::uint32_t corners = m_geometry.GetCornerCount(polygon);
     if (corners == 0) continue;
     // The corners' minimum (b[0..2]) and maximum (b[3..5]), found as Collect finds them: kept
     // per polygon they would take more memory than the corners' pointers.
@@ -423,7 +426,7 @@ bool KOctree::Builder::Meets(std::uint32_t polygon, const KBox& cube, const doub
   }
   if (inside) return true;
   const Polygon& p = m_tree.m_polygons[polygon];
-  const int n = int(p.cornerCount);
+  const int n = int(m_geometry.GetCornerCount(polygon));
   if (m_mapped.size() < std::size_t(3 * n)) {
     Reserve(m_mapped, std::size_t(3 * n));
     m_mapped.resize(std::size_t(3 * n));
@@ -500,37 +503,32 @@ void KOctree::Builder::ReleaseSplitting() {
 void KOctree::Builder::Reorder() {
   const std::size_t count = m_tree.m_polygons.size();
   const std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
-  std::vector<std::uint32_t> order;  // new number -> old
-  std::vector<std::uint32_t> number(count, none);  // old -> new
-  Reserve(order, count);
+  std::vector<std::uint32_t> number;  // old number -> new
+  Reserve(number, count);
+  number.assign(count, none);
+  std::uint32_t next = 0;
   for (std::uint32_t& item : m_tree.m_items) {
-    if (number[item] == none) {
-      number[item] = std::uint32_t(order.size());
-      order.push_back(item);
-    }
+    if (number[item] == none) number[item] = next++;
     item = number[item];
   }
-  for (std::uint32_t i = 0; i < count; ++i)
-    if (number[i] == none) order.push_back(i);
-  std::vector<std::uint32_t>().swap(number);
+  for (std::uint32_t& n : number)
+    if (n == none) n = next++;
 
-  // In place, cycle by cycle, so that no array is held twice.
+  // In place, cycle by cycle, so that no array is held twice: each value moves to its new
+  // number, carrying the one it displaces on.
   std::vector<bool> placed(count, false);
   for (std::size_t start = 0; start < count; ++start) {
     if (placed[start]) continue;
-    const Plane plane = m_tree.m_planes[start];
-    const Polygon polygon = m_tree.m_polygons[start];
-    std::size_t to = start;
-    for (;;) {
+    Plane plane = m_tree.m_planes[start];
+    Polygon polygon = m_tree.m_polygons[start];
+    for (std::size_t at = start;;) {
+      const std::size_t to = number[at];
+      std::swap(plane, m_tree.m_planes[to]);
+      std::swap(polygon, m_tree.m_polygons[to]);
       placed[to] = true;
-      const std::size_t from = order[to];
-      if (from == start) break;
-      m_tree.m_planes[to] = m_tree.m_planes[from];
-      m_tree.m_polygons[to] = m_tree.m_polygons[from];
-      to = from;
+      if (to == start) break;
+      at = to;
     }
-    m_tree.m_planes[to] = plane;
-    m_tree.m_polygons[to] = polygon;
   }
 }
 
@@ -680,8 +678,8 @@ void KOctree::FillHitRecord(const KOctreeHit& hit, KHitRecord& record) const {
   const Polygon& p = m_polygons[hit.polygon];
   const KRenderGeometry& g = *m_geometry;
   record.m_polygon = g.GetSourcePolygon(p.source);
-  record.m_layer = m_owners[g.GetPolygon(p.source).owner].layer;
-  record.m_form = m_owners[g.GetPolygon(p.source).owner].form;
+  record.m_layer = m_owners[p.owner].layer;
+  record.m_form = m_owners[p.owner].form;
   record.m_point = CVector(hit.point[0], hit.point[1], hit.point[2]);
   record.m_t = hit.t;
   record.SetBarycentric(hit.u, hit.v, g.GetSourcePoint(g.GetCorner(p.source, 0)),

@@ -143,7 +143,7 @@ class KOctree {
   KObject* GetForm(std::uint32_t index) const { return m_owners[GetOwner(index)].form; }
   // Form and layer pairs: every polygon belongs to one (GetOwner).
   int GetOwnerCount() const { return int(m_owners.size()); }
-  std::uint32_t GetOwner(std::uint32_t index) const { return m_geometry->GetPolygon(m_polygons[index].source).owner; }
+  std::uint32_t GetOwner(std::uint32_t index) const { return m_polygons[index].owner; }
   KLayer* GetOwnerLayer(std::uint32_t owner) const { return m_owners[owner].layer; }
 
   // The nearest hit within maxDistance: the walk ends at the first leaf with a hit, and inside
@@ -187,8 +187,8 @@ class KOctree {
     // rounded outward and widened by far more than the test's rounding: a point outside it
     // is outside the polygon, so the test need not run.
     float box[4];
-    std::uint32_t cornerCount;  // all corners, the first included
     std::uint32_t source;  // the polygon's number in the geometry, which holds its corners
+    std::uint32_t owner;
     BYTE i;  // the inside test's coordinates (0 x, 1 y, 2 z)
     BYTE j;
   };
@@ -350,7 +350,8 @@ inline bool KOctree::Inside(const Polygon& p, const double point[3], KOctreeHit&
   // axis, exactly as the polygon's own test computes it.
   // The point and corner k relative to the first corner, in the two coordinates.
   const KRenderGeometry& g = *m_geometry;
-  const std::uint32_t first = g.GetPolygon(p.source).firstCorner;
+  const std::uint32_t first = g.GetFirstCorner(p.source);
+  const std::uint32_t cornerCount = g.GetCornerCount(p.source);
   double q0[2];
   {
     const KVectorValue& w = g.GetWorld(g.GetCornerAt(first));
@@ -366,7 +367,7 @@ inline bool KOctree::Inside(const Polygon& p, const double point[3], KOctreeHit&
     a = q[p.i] - q0[0];
     b = q[p.j] - q0[1];
   };
-  for (std::uint32_t k = 2; k < p.cornerCount; ++k) {
+  for (std::uint32_t k = 2; k < cornerCount; ++k) {
     double a1, b1, a2, b2;
     relative(k - 1, a1, b1);
     relative(k, a2, b2);

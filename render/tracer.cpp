@@ -56,7 +56,7 @@ class KTracer::ShadowVisitor {
   ShadowVisitor(KTracer& tracer, KColor& transmission) : m_tracer(tracer), m_transmission(transmission) {}
 
   bool OnHit(const KOctreeHit& hit, double& /*leafLimit*/) {
-    std::uint32_t& stamp = m_tracer.m_noted[hit.polygon];
+    std::uint16_t& stamp = m_tracer.m_noted[hit.polygon];
     if (stamp == m_tracer.m_shadowStamp) return false;
     const KLayer& layer = *m_tracer.m_tree.GetLayer(hit.polygon);
     const CVector point(hit.point[0], hit.point[1], hit.point[2]);

@@ -91,6 +91,6 @@ class KTracer {
   double m_shellSize;
 
   // Transparent polygons already counted by the current shadow ray carry its stamp.
-  std::vector<std::uint32_t> m_noted;
-  std::uint32_t m_shadowStamp = 0;
+  std::vector<std::uint16_t> m_noted;
+  std::uint16_t m_shadowStamp = 0;
 };

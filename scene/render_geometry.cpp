@@ -1,6 +1,7 @@
 // KRenderGeometry: the forms' points and polygons in flat arrays, from live forms or for a render copy.
 #include "scene/render_geometry.h"
 
+#include <algorithm>
 #include <limits>
 #include <new>
 #include <unordered_map>
@@ -78,7 +79,7 @@ std::unique_ptr<KRenderGeometry> KRenderGeometry::FromObjects(const CObList& obj
 
 std::size_t KRenderGeometry::GetMemoryUsage() const {
   return m_world.capacity() * sizeof(KVectorValue) + m_vertexNormals.capacity() * sizeof(KVectorValue) +
-         m_corners.capacity() * sizeof(std::uint32_t) + m_polygons.capacity() * sizeof(Polygon) +
+         m_corners.capacity() * sizeof(std::uint32_t) + m_polygons.capacity() * sizeof(std::uint32_t) +
          m_livePlanes.capacity() * sizeof(Plane) +
          m_owners.capacity() * sizeof(Owner) + m_sourcePolygons.capacity() * sizeof(KPolygon*) +
          m_sourcePoints.capacity() * sizeof(const KPoint*);
@@ -95,7 +96,7 @@ void KRenderGeometry::Truncate(const Mark& mark) {
 
 std::uint32_t KRenderGeometry::AddOwner(KObject* form, KLayer* layer) {
   if (m_owners.size() >= kMaxIndex) throw std::bad_alloc();
-  m_owners.push_back(Owner{form, layer});
+  m_owners.push_back(Owner{form, layer, std::uint32_t(m_polygons.size())});
   return std::uint32_t(m_owners.size() - 1);
 }
 
@@ -108,12 +109,19 @@ std::uint32_t KRenderGeometry::AddPoint(const KVectorValue& world) {
 
 void KRenderGeometry::AddPolygon() {
   if (m_polygons.size() >= kMaxIndex || m_owners.empty()) throw std::bad_alloc();
-  m_polygons.push_back(Polygon{std::uint32_t(m_corners.size()), std::uint32_t(m_owners.size() - 1)});
+  m_polygons.push_back(std::uint32_t(m_corners.size()));
 }
 
 void KRenderGeometry::AddCorner(std::uint32_t point) {
   if (m_corners.size() >= kMaxIndex) throw std::bad_alloc();
   m_corners.push_back(point);
+}
+
+std::uint32_t KRenderGeometry::GetOwnerOf(std::uint32_t polygon) const {
+  // The last owner whose range starts at or before the polygon.
+  const auto after = std::upper_bound(m_owners.begin(), m_owners.end(), polygon,
+                                      [](std::uint32_t p, const Owner& o) { return p < o.firstPolygon; });
+  return std::uint32_t(after - m_owners.begin()) - 1;
 }
 
 KRenderGeometry::Plane KRenderGeometry::GetPlane(std::uint32_t polygon) const {

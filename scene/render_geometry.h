@@ -23,13 +23,11 @@ class KPolygon;
 // them.
 class KRenderGeometry {
  public:
+  // A form and layer pair; its polygons are those from firstPolygon to the next owner's.
   struct Owner {
     KObject* form;
     KLayer* layer;
-  };
-  struct Polygon {
-    std::uint32_t firstCorner;  // in the corner array; the next polygon's is this one's end
-    std::uint32_t owner;
+    std::uint32_t firstPolygon;
   };
   // What the plane test reads of a polygon.
   struct Plane {
@@ -51,14 +49,17 @@ class KRenderGeometry {
   std::uint32_t GetPolygonCount() const { return std::uint32_t(m_polygons.size()); }
   std::uint32_t GetPointCount() const { return std::uint32_t(m_world.size()); }
   std::uint32_t GetOwnerCount() const { return std::uint32_t(m_owners.size()); }
-  const Polygon& GetPolygon(std::uint32_t polygon) const { return m_polygons[polygon]; }
+  // Where the polygon's corners start in the corner array (GetCornerAt).
+  std::uint32_t GetFirstCorner(std::uint32_t polygon) const { return m_polygons[polygon]; }
+  // The owner of a polygon (found among the owners' ranges).
+  std::uint32_t GetOwnerOf(std::uint32_t polygon) const;
   // The polygon's normal, plane constant and dominant axis: a live polygon's own, or computed
   // from the corners as KPolygon::UpdateGeometry computes them.
   Plane GetPlane(std::uint32_t polygon) const;
-  std::uint32_t GetCornerCount(std::uint32_t polygon) const { return CornerEnd(polygon) - m_polygons[polygon].firstCorner; }
+  std::uint32_t GetCornerCount(std::uint32_t polygon) const { return CornerEnd(polygon) - m_polygons[polygon]; }
   // Corner k's point number.
   std::uint32_t GetCorner(std::uint32_t polygon, std::uint32_t k) const {
-    return m_corners[m_polygons[polygon].firstCorner + k];
+    return m_corners[m_polygons[polygon] + k];
   }
   // The point number at a place of the corner array (a polygon's corners start at firstCorner).
   std::uint32_t GetCornerAt(std::uint32_t place) const { return m_corners[place]; }
@@ -98,13 +99,13 @@ class KRenderGeometry {
 
  private:
   std::uint32_t CornerEnd(std::uint32_t polygon) const {
-    return polygon + 1 < m_polygons.size() ? m_polygons[polygon + 1].firstCorner : std::uint32_t(m_corners.size());
+    return polygon + 1 < m_polygons.size() ? m_polygons[polygon + 1] : std::uint32_t(m_corners.size());
   }
 
   std::vector<KVectorValue> m_world;
   std::vector<KVectorValue> m_vertexNormals;
   std::vector<std::uint32_t> m_corners;
-  std::vector<Polygon> m_polygons;
+  std::vector<std::uint32_t> m_polygons;  // each polygon's first corner
   std::vector<Plane> m_livePlanes;  // live only: a render copy's are computed when asked
   std::vector<Owner> m_owners;
   std::vector<KPolygon*> m_sourcePolygons;  // live only

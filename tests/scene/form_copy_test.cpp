@@ -94,7 +94,7 @@ std::vector<std::string> RenderValuesOf(const KRenderGeometry& g, std::uint32_t 
       world.push_back(g.GetWorld(g.GetCorner(p, k)));
       normals.push_back(g.GetVertexNormal(g.GetCorner(p, k)));
     }
-    out.push_back(RenderValuesText(std::string(g.GetOwner(g.GetPolygon(p).owner).layer->GetName()), world,
+    out.push_back(RenderValuesText(std::string(g.GetOwner(g.GetOwnerOf(p)).layer->GetName()), world,
                                    plane.normal, plane.planeConstant, plane.dominantAxis, normals));
   }
   return out;

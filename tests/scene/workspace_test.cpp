@@ -559,7 +559,7 @@ TEST(Workspace, CloneForRenderIsAPrivateCopy) {
   ASSERT_NE(geometry, nullptr);
   std::vector<std::string> copied;
   for (std::uint32_t p = 0; p < geometry->GetPolygonCount(); ++p) {
-    const KRenderGeometry::Owner& owner = geometry->GetOwner(geometry->GetPolygon(p).owner);
+    const KRenderGeometry::Owner& owner = geometry->GetOwner(geometry->GetOwnerOf(p));
     EXPECT_TRUE(owner.form == roots[0] || owner.form == roots[1]) << p;
     EXPECT_EQ(owner.layer->GetName(), static_cast<KLayer*>(owner.form->GetLayers().GetHead())->GetName());
     std::string text = std::string(owner.layer->GetName()) + ":";
