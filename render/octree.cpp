@@ -425,7 +425,6 @@ bool KOctree::Builder::Meets(std::uint32_t polygon, const KBox& cube, const doub
     if (!(first[a] > lo[a] + margin && first[a] < hi[a] - margin)) inside = false;
   }
   if (inside) return true;
-  const Polygon& p = m_tree.m_polygons[polygon];
   const int n = int(m_geometry.GetCornerCount(polygon));
   if (m_mapped.size() < std::size_t(3 * n)) {
     Reserve(m_mapped, std::size_t(3 * n));
@@ -467,12 +466,19 @@ void KOctree::Builder::Subdivide() {
 
     // Each item that meets the child goes to the head of the child's list.
     std::array<std::vector<std::uint32_t>, 8>& candidates = *m_candidates[std::size_t(depth) - 1];
-    if (k == 0) Distribute(m_lists[std::size_t(depth) - 1], frame.cube, n.centre, candidates);
+    if (k == 0) {
+      Distribute(m_lists[std::size_t(depth) - 1], frame.cube, n.centre, candidates);
+      // The root's list, every polygon, is not read again.
+      if (depth == 1) std::vector<std::uint32_t>().swap(m_lists[0]);
+    }
     std::vector<std::uint32_t>& list = m_lists[std::size_t(depth)];
     list.clear();
     for (const std::uint32_t item : candidates[k]) {
       if (Meets(item, cube, centre, size)) Push(list, item);
     }
+    // The root's candidates (each an eighth of the scene or more) are each read once; deeper
+    // ones are small and refilled for every branch.
+    if (depth == 1) std::vector<std::uint32_t>().swap(candidates[k]);
 
     if (m_job && m_job->IsStopRequested()) m_stop = true;
     if (depth < int(m_maxDepth) && !m_stop && static_cast<long long>(list.size()) > m_minItems) {
