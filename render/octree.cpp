@@ -347,7 +347,7 @@ void KOctree::Builder::Split(std::uint32_t node, const KBox& cube, int depth) {
   if (m_tree.m_nodes.size() > kMaxIndex) throw std::bad_alloc();
   const std::uint32_t child = std::uint32_t(m_tree.m_nodes.size());
   Reserve(m_tree.m_nodes, m_tree.m_nodes.size() + 8);
-  for (int k = 0; k < 8; ++k) m_tree.m_nodes.push_back(Node{{0.0, 0.0, 0.0}, 0, 0, 0, 0});
+  for (int k = 0; k < 8; ++k) m_tree.m_nodes.push_back(Node{});
   Node& n = m_tree.m_nodes[node];
   const CVector centre = (cube.min + cube.max) / 2;
   n.centre[0] = centre.x;
@@ -552,7 +552,7 @@ BOOL KOctree::Build(const CObList& objects, const KRenderGeometry* geometry, WOR
     m_geometry = geometry;
     Builder builder(*this, maxDepth, minItems, job);
     builder.Collect(objects);
-    m_nodes.push_back(Node{{0.0, 0.0, 0.0}, 0, 0, 0, 0});
+    m_nodes.push_back(Node{});
     builder.Subdivide();
     builder.ReleaseSplitting();
     builder.Reorder();

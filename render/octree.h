@@ -115,6 +115,7 @@ class KOctree {
   int GetNodeCount() const { return int(m_nodes.size()); }
   bool IsLeaf(int node) const { return m_nodes[node].child == 0; }
   int GetChild(int node, int octant) const { return int(m_nodes[node].child) + octant; }
+  // A branch's centre.
   CVector GetCentre(int node) const {
     const Node& n = m_nodes[node];
     return CVector(n.centre[0], n.centre[1], n.centre[2]);
@@ -170,12 +171,14 @@ class KOctree {
   WalkResult Walk(const KRay& ray, double limit, KWalkCounters& counters, Visitor& visitor, LeafPath& path) const;
 
  private:
+  // A branch has a centre and children, a leaf has items: the two share the node's space.
   struct Node {
-    double centre[3];
+    union {
+      double centre[3];     // a branch's
+      std::uint32_t first;  // a leaf's items in m_items
+    };
     std::uint32_t child;  // first of eight children; 0 in a leaf
-    std::uint32_t first;  // a leaf's items in m_items
-    std::uint32_t count;
-    std::uint32_t pad;
+    std::uint32_t count;  // a leaf's items
   };
   // The plane test's values, apart from the rest so a leaf's scan reads them densely.
   struct Plane {
