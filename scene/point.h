@@ -2,6 +2,7 @@
 #pragma once
 #include <vector>
 
+#include "platform/core/fixed_pool.h"
 #include "scene/drawable.h"
 #include "scene/vector.h"
 
@@ -11,6 +12,7 @@ class KCamera;
 class KPoint : public KDrawable {
   DECLARE_SERIAL(KPoint)
  public:
+  KESTRANE_POOLED_ALLOCATION(KPoint)
   KPoint() = default;
   KPoint(double x, double y, double z) : m_local(x, y, z) {}
   explicit KPoint(const CVector& local) : m_local(local) {}

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <sys/mman.h>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -99,8 +101,7 @@ class SharedNodes {
       return;
     }
     if (m_blocks == kMaxBlocks) throw std::bad_alloc();
-    auto* block = static_cast<CObListNode*>(
-        ::operator new(oblist_nodes::kBlockBytes, std::align_val_t(oblist_nodes::kBlockBytes)));
+    auto* block = static_cast<CObListNode*>(NewBlock());
     // Node 0 is the block's header: its number.
     block->next = std::uint32_t(m_blocks);
     block->prev = 0;
@@ -117,6 +118,35 @@ class SharedNodes {
   }
 
  private:
+  // A 64 KiB aligned block. An aligned block from the general allocator leaves a hole before
+  // it, which only objects of the general allocator can fill (points and polygons come from
+  // pools of their own): blocks are cut from 2 MiB regions of their own instead. The
+  // sanitizer build keeps them on the heap, where its leak check sees the members.
+  void* NewBlock() {
+#ifdef KESTRANE_POISON_NODES
+    return ::operator new(oblist_nodes::kBlockBytes, std::align_val_t(oblist_nodes::kBlockBytes));
+#else
+    constexpr std::size_t kRegion = std::size_t(32) * oblist_nodes::kBlockBytes;
+    if (m_regionNext == m_regionEnd) {
+      const std::size_t mapped = kRegion + oblist_nodes::kBlockBytes;
+      void* raw = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (raw == MAP_FAILED) throw std::bad_alloc();
+      const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw);
+      const std::uintptr_t aligned = (start + oblist_nodes::kBlockBytes - 1) & ~(oblist_nodes::kBlockBytes - 1);
+      // The unaligned ends go back.
+      if (aligned > start) ::munmap(raw, aligned - start);
+      const std::uintptr_t end = aligned + kRegion;
+      if (start + mapped > end) ::munmap(reinterpret_cast<void*>(end), start + mapped - end);
+      m_regionNext = reinterpret_cast<unsigned char*>(aligned);
+      m_regionEnd = m_regionNext + kRegion;
+    }
+    void* block = m_regionNext;
+    m_regionNext += oblist_nodes::kBlockBytes;
+    return block;
+#endif
+  }
+  unsigned char* m_regionNext = nullptr;
+  unsigned char* m_regionEnd = nullptr;
   std::mutex m_mutex;
   FreeNodes m_free;
   std::size_t m_blocks = 0;  // never freed: nodes of lists destroyed at exit come back late
