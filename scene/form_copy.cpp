@@ -80,6 +80,31 @@ void CopyFrame(const KAxis& from, KAxis& to) {
   to.SetLocalScale(from.GetLocalScale());
 }
 
+// Each layer with the layer beside it in the copy, then each of its polygons, in list order;
+// false as soon as a polygon is met a second time (in this layer or another): such lists are
+// not consistent, and the copy is left to the archive.
+template <class OnLayer, class OnPolygon>
+bool ForEachPolygonOnce(const KObList& layers, const KObList& copies, OnLayer onLayer, OnPolygon onPolygon) {
+  std::size_t polygonCount = 0;
+  for (POSITION pos = layers.GetHeadPosition(); pos;)
+    polygonCount += std::size_t(static_cast<const KLayer*>(CObList::GetNext(pos))->GetPolygons().GetCount());
+  PointerMap seen(polygonCount);
+  POSITION copied = copies.GetHeadPosition();
+  for (POSITION pos = layers.GetHeadPosition(); pos;) {
+    const KLayer* layer = static_cast<const KLayer*>(CObList::GetNext(pos));
+    KLayer* to = static_cast<KLayer*>(CObList::GetNext(copied));
+    onLayer(to);
+    for (POSITION q = layer->GetPolygons().GetHeadPosition(); q;) {
+      const KPolygon* polygon = static_cast<const KPolygon*>(CObList::GetNext(q));
+      PointerMap::Slot& slot = seen.Insert(polygon);
+      if (slot.flag) return false;
+      slot.flag = true;
+      onPolygon(*polygon, to);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<KObject> KObject::CopyRecordAndLayers() const {
@@ -109,11 +134,7 @@ KRoot* KObject::CloneDirect() {
   if (!m_spare.IsEmpty()) return Clone();
   std::unique_ptr<KObject> copy = CopyRecordAndLayers();
 
-  std::size_t polygonCount = 0;
-  for (POSITION pos = m_layers.GetHeadPosition(); pos;)
-    polygonCount += std::size_t(static_cast<const KLayer*>(CObList::GetNext(pos))->GetPolygons().GetCount());
   PointerMap points(std::size_t(m_points.GetCount()));
-  PointerMap polygons(polygonCount);
   // Points in the order a read creates them: at their first reference.
   std::vector<KPoint*> created;
   created.reserve(std::size_t(m_points.GetCount()));
@@ -128,24 +149,14 @@ KRoot* KObject::CloneDirect() {
   };
   bool consistent = true;
   try {
-    POSITION copied = copy->m_layers.GetHeadPosition();
-    for (POSITION pos = m_layers.GetHeadPosition(); pos && consistent;) {
-      const KLayer* layer = static_cast<const KLayer*>(CObList::GetNext(pos));
-      KLayer* to = static_cast<KLayer*>(CObList::GetNext(copied));
-      for (POSITION q = layer->GetPolygons().GetHeadPosition(); q;) {
-        const KPolygon* polygon = static_cast<const KPolygon*>(CObList::GetNext(q));
-        PointerMap::Slot& seen = polygons.Insert(polygon);
-        if (seen.flag) {
-          consistent = false;
-          break;
-        }
-        seen.flag = true;
-        auto* p = new KPolygon;
-        to->AddPolygon(p);
-        for (POSITION c = polygon->GetPoints().GetHeadPosition(); c;)
-          p->AddPoint(copyOf(static_cast<KPoint*>(CObList::GetNext(c))));
-      }
-    }
+    consistent = ForEachPolygonOnce(
+        m_layers, copy->m_layers, [](KLayer*) {},
+        [&](const KPolygon& polygon, KLayer* to) {
+          auto* p = new KPolygon;
+          to->AddPolygon(p);
+          for (POSITION c = polygon.GetPoints().GetHeadPosition(); c;)
+            p->AddPoint(copyOf(static_cast<KPoint*>(CObList::GetNext(c))));
+        });
     for (POSITION pos = m_points.GetHeadPosition(); pos && consistent;) {
       KPoint* point = copyOf(static_cast<KPoint*>(CObList::GetNext(pos)));
       PointerMap::Slot& listed = points.Find(point);  // keyed by the copy: listed once
@@ -186,10 +197,6 @@ KObject* KObject::CloneForRender(KRenderGeometry& geometry) {
       std::unique_ptr<KObject> copy = CopyRecordAndLayers();
       // Point numbers in the geometry, given at a point's first use; the polygons seen.
       PointerMap numbers(std::size_t(m_points.GetCount()));
-      std::size_t polygonCount = 0;
-      for (POSITION pos = m_layers.GetHeadPosition(); pos;)
-        polygonCount += std::size_t(static_cast<const KLayer*>(CObList::GetNext(pos))->GetPolygons().GetCount());
-      PointerMap polygons(polygonCount);
       const KAxis& frame = copy->m_frame;
       auto numberOf = [&](const KPoint* point) {
         PointerMap::Slot& slot = numbers.Insert(point);
@@ -200,24 +207,13 @@ KObject* KObject::CloneForRender(KRenderGeometry& geometry) {
         }
         return std::uint32_t(reinterpret_cast<std::uintptr_t>(slot.value) - 1);
       };
-      bool consistent = true;
-      POSITION copied = copy->m_layers.GetHeadPosition();
-      for (POSITION pos = m_layers.GetHeadPosition(); pos && consistent;) {
-        const KLayer* layer = static_cast<const KLayer*>(CObList::GetNext(pos));
-        geometry.AddOwner(copy.get(), static_cast<KLayer*>(CObList::GetNext(copied)));
-        for (POSITION q = layer->GetPolygons().GetHeadPosition(); q;) {
-          const KPolygon* polygon = static_cast<const KPolygon*>(CObList::GetNext(q));
-          PointerMap::Slot& seen = polygons.Insert(polygon);
-          if (seen.flag) {
-            consistent = false;
-            break;
-          }
-          seen.flag = true;
-          geometry.AddPolygon();
-          for (POSITION c = polygon->GetPoints().GetHeadPosition(); c;)
-            geometry.AddCorner(numberOf(static_cast<const KPoint*>(CObList::GetNext(c))));
-        }
-      }
+      bool consistent = ForEachPolygonOnce(
+          m_layers, copy->m_layers, [&](KLayer* to) { geometry.AddOwner(copy.get(), to); },
+          [&](const KPolygon& polygon, KLayer*) {
+            geometry.AddPolygon();
+            for (POSITION c = polygon.GetPoints().GetHeadPosition(); c;)
+              geometry.AddCorner(numberOf(static_cast<const KPoint*>(CObList::GetNext(c))));
+          });
       // The bounds RecomputeBounds gives the direct copy, whose points are the listed ones and
       // those that only polygons name.
       KBoundingBox& box = copy->m_box;
