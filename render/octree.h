@@ -450,15 +450,11 @@ KOctree::WalkResult KOctree::Walk(const KRay& ray, double limit, KWalkCounters& 
     for (; item != itemEnd; ++item) {
       const Plane& p = m_planes[*item];
       const double dn = p.normal[0] * d[0] + p.normal[1] * d[1] + p.normal[2] * d[2];
-      if (std::fabs(dn) < 0.00001) continue;
       const double num = p.plane - (p.normal[0] * o[0] + p.normal[1] * o[1] + p.normal[2] * o[2]);
-      // Decided without the division where its sign or size already tells: a plane behind
-      // the origin (num and dn of opposite signs, or num zero), or one surely beyond the
-      // leaf's limit. Everything else takes the quotient as before.
-      if ((num > 0.0) != (dn > 0.0) || num == 0.0) continue;
-      if (std::fabs(num) >= std::fabs(dn) * leafLimit * 1.000000000001) continue;
       const double t = num / dn;
-      if (!(t >= 0.00001 && t < leafLimit)) continue;
+      // One branch for the three conditions (a plane too nearly parallel to the ray gives a
+      // quotient that is not used).
+      if (!(std::fabs(dn) >= 0.00001) | !(t >= 0.00001) | !(t < leafLimit)) continue;
       ++counters.polygonHitTests;
       const double point[3] = {o[0] + d[0] * t, o[1] + d[1] * t, o[2] + d[2] * t};
       if (!Inside(m_polygons[*item], point, hit)) continue;
