@@ -196,6 +196,7 @@ class KOctree {
   int FindLeaf(const double point[3], KBox& cube) const;
 
   // The walks' descents: the point as x, y and z; the leaf's cube out as the path's pairs.
+  // Always inlined, so that the walk keeps the cube in registers.
   // From the root, filling the path.
   int FindLeaf(__m128d pointXY, double pointZ, __m128d& lowerXY, __m128d& upperXY, __m128d& z,
                LeafPath& path) const;
@@ -280,8 +281,9 @@ inline int KOctree::FindLeaf(const double point[3], KBox& cube) const {
   }
 }
 
-inline int KOctree::FindLeaf(__m128d pointXY, double pointZ, __m128d& lowerXY, __m128d& upperXY, __m128d& z,
-                           LeafPath& path) const {
+[[gnu::always_inline]] inline int
+KOctree::FindLeaf(__m128d pointXY, double pointZ, __m128d& lowerXY, __m128d& upperXY, __m128d& z,
+                  LeafPath& path) const {
   LeafPath::Level& root = path.levels[0];
   root.node = 0;
   lowerXY = _mm_set_pd(m_box.min.y, m_box.min.x);
@@ -296,17 +298,19 @@ inline int KOctree::FindLeaf(__m128d pointXY, double pointZ, __m128d& lowerXY, _
 // The region pairs start as the level's and end as the leaf's cube. Each branch's bounds are
 // chosen by masks (a coordinate above the centre takes it as the lower bound, else as the
 // upper), and the octant comes from the same comparisons.
-inline int KOctree::DescendFrom(int level, __m128d pointXY, double pointZ, __m128d& lowerXY, __m128d& upperXY,
-                                __m128d& z, LeafPath& path) const {
+[[gnu::always_inline]] inline int
+KOctree::DescendFrom(int level, __m128d pointXY, double pointZ, __m128d& lowerXY, __m128d& upperXY,
+                     __m128d& z, LeafPath& path) const {
   const LeafPath::Level& start = path.levels[level];
   std::uint32_t node = start.node;
+  const Node* nodes = m_nodes.data();  // (the path's stores could otherwise alias the vector)
   __m128d lxy = _mm_load_pd(start.lowerXY);
   __m128d uxy = _mm_load_pd(start.upperXY);
   __m128d rz = _mm_load_pd(start.z);
   const __m128d pz = _mm_set1_pd(pointZ);
   const __m128d upperLane = _mm_castsi128_pd(_mm_set_epi64x(-1, 0));
   for (;;) {
-    const Node& n = m_nodes[node];
+    const Node& n = nodes[node];
     if (n.child == 0) break;
     const __m128d cxy = _mm_loadu_pd(n.centre);
     const __m128d cz = _mm_set1_pd(n.centre[2]);
@@ -316,9 +320,9 @@ inline int KOctree::DescendFrom(int level, __m128d pointXY, double pointZ, __m12
     uxy = _mm_or_pd(_mm_andnot_pd(aboveXY, cxy), _mm_and_pd(aboveXY, uxy));
     const __m128d takesZ = _mm_xor_pd(aboveZ, upperLane);  // lower when above, upper when not
     rz = _mm_or_pd(_mm_and_pd(takesZ, cz), _mm_andnot_pd(takesZ, rz));
-    // GetOctant's table by the above bits (x 1, y 2, z 4), four bits per entry.
-    const int above = _mm_movemask_pd(aboveXY) | (_mm_movemask_pd(aboveZ) & 1) << 2;
-    node = n.child + ((0x04153726u >> (4 * above)) & 7u);
+    // GetOctant's table by the above bits (x 1, y 2, z 12 from both lanes), four bits per entry.
+    const int above = _mm_movemask_pd(aboveXY) + 4 * _mm_movemask_pd(aboveZ);
+    node = n.child + std::uint32_t((0x0415000000003726ull >> (4 * above)) & 7u);
     if (level + 1 < LeafPath::kLevels) {
       LeafPath::Level& next = path.levels[++level];
       next.node = node;
@@ -335,8 +339,9 @@ inline int KOctree::DescendFrom(int level, __m128d pointXY, double pointZ, __m12
   return int(node);
 }
 
-inline int KOctree::RelocateLeaf(__m128d pointXY, double pointZ, __m128d& lowerXY, __m128d& upperXY, __m128d& z,
-                                 LeafPath& path) const {
+[[gnu::always_inline]] inline int
+KOctree::RelocateLeaf(__m128d pointXY, double pointZ, __m128d& lowerXY, __m128d& upperXY, __m128d& z,
+                      LeafPath& path) const {
   const __m128d pz = _mm_set1_pd(pointZ);
   int level = path.depth - 1;
   // The root holds every point (also one with a NaN coordinate, which descends as lower).
@@ -418,6 +423,7 @@ KOctree::WalkResult KOctree::Walk(const KRay& ray, double limit, KWalkCounters& 
                             : FindLeaf(oXY, o[2], lowerXY, upperXY, rangeZ, path);
   double reached = 0.0;  // the distance of the point the current leaf was found from
   KOctreeHit hit;
+  const Plane* planes = m_planes.data();
   for (;;) {
     ++counters.octreeHits;
     // The leaf's exit: where its slab test is sure to give the smallest exit distance (in
@@ -448,7 +454,7 @@ KOctree::WalkResult KOctree::Walk(const KRay& ray, double limit, KWalkCounters& 
     const std::uint32_t* item = m_items.data() + n.first;
     const std::uint32_t* itemEnd = item + n.count;
     for (; item != itemEnd; ++item) {
-      const Plane& p = m_planes[*item];
+      const Plane& p = planes[*item];
       const double dn = p.normal[0] * d[0] + p.normal[1] * d[1] + p.normal[2] * d[2];
       const double num = p.plane - (p.normal[0] * o[0] + p.normal[1] * o[1] + p.normal[2] * o[2]);
       const double t = num / dn;
