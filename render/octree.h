@@ -343,8 +343,11 @@ KOctree::DescendFrom(int level, __m128d pointXY, double pointZ, __m128d& lowerXY
 KOctree::RelocateLeaf(__m128d pointXY, double pointZ, __m128d& lowerXY, __m128d& upperXY, __m128d& z,
                       LeafPath& path) const {
   const __m128d pz = _mm_set1_pd(pointZ);
-  int level = path.depth - 1;
-  // The root holds every point (also one with a NaN coordinate, which descends as lower).
+  // The root holds every point (also one with a NaN coordinate, which descends as lower). The
+  // deepest level is not tested: the regions nest (each centre lies in its cube), so from
+  // any level that holds the point the descent reaches the same leaf, cube and path, and a
+  // point that left its leaf (nearly every one asked about) is not held by the leaf's level.
+  int level = path.depth > 1 ? path.depth - 2 : 0;
   for (; level > 0; --level) {
     const LeafPath::Level& l = path.levels[level];
     const __m128d xy = _mm_and_pd(_mm_cmplt_pd(_mm_load_pd(l.lowerXY), pointXY),
