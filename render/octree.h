@@ -316,10 +316,11 @@ KOctree::DescendFrom(int level, __m128d pointXY, double pointZ, __m128d& lowerXY
     const __m128d cz = _mm_set1_pd(n.centre[2]);
     const __m128d aboveXY = _mm_cmplt_pd(cxy, pointXY);
     const __m128d aboveZ = _mm_cmplt_pd(cz, pz);
-    lxy = _mm_or_pd(_mm_and_pd(aboveXY, cxy), _mm_andnot_pd(aboveXY, lxy));
-    uxy = _mm_or_pd(_mm_andnot_pd(aboveXY, cxy), _mm_and_pd(aboveXY, uxy));
+    // (x ^ ((x ^ c) & mask) is c where the mask is set, x elsewhere.)
+    lxy = _mm_xor_pd(lxy, _mm_and_pd(aboveXY, _mm_xor_pd(lxy, cxy)));
+    uxy = _mm_xor_pd(uxy, _mm_andnot_pd(aboveXY, _mm_xor_pd(uxy, cxy)));
     const __m128d takesZ = _mm_xor_pd(aboveZ, upperLane);  // lower when above, upper when not
-    rz = _mm_or_pd(_mm_and_pd(takesZ, cz), _mm_andnot_pd(takesZ, rz));
+    rz = _mm_xor_pd(rz, _mm_and_pd(takesZ, _mm_xor_pd(rz, cz)));
     // GetOctant's table by the above bits (x 1, y 2, z 12 from both lanes), four bits per entry.
     const int above = _mm_movemask_pd(aboveXY) + 4 * _mm_movemask_pd(aboveZ);
     node = n.child + std::uint32_t((0x0415000000003726ull >> (4 * above)) & 7u);
