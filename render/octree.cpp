@@ -19,6 +19,7 @@
 #include "scene/layer.h"
 #include "scene/point.h"
 #include "scene/polygon.h"
+#include "scene/render_geometry.h"
 
 void KWalkCounters::AddTo(KRenderStats& stats) const {
   stats.octreeHits += octreeHits;
@@ -202,7 +203,7 @@ constexpr std::size_t kMaxIndex = std::numeric_limits<std::uint32_t>::max() - 8;
 class KOctree::Builder {
  public:
   Builder(KOctree& tree, WORD maxDepth, int minItems, KRenderJob* job)
-      : m_tree(tree), m_maxDepth(maxDepth), m_minItems(minItems), m_job(job) {
+      : m_tree(tree), m_geometry(*tree.m_geometry), m_maxDepth(maxDepth), m_minItems(minItems), m_job(job) {
     m_limit = tree.m_memoryLimit ? tree.m_memoryLimit : DefaultMemoryLimit();
   }
 
@@ -222,10 +223,10 @@ class KOctree::Builder {
   };
 
   std::size_t Used() const;
-  template <class T>
-  void Reserve(std::vector<T>& v, std::size_t n);
-  template <class T>
-  void Push(std::vector<T>& v, const T& value) {
+  template <class V>
+  void Reserve(V& v, std::size_t n);
+  template <class V, class T>
+  void Push(V& v, const T& value) {
     if (v.size() == v.capacity()) Reserve(v, v.size() + 1);
     v.push_back(value);
   }
@@ -240,16 +241,19 @@ class KOctree::Builder {
     if (m_job) m_job->Notify(WM_RENDER_PROGRESS, WPARAM(octant + 1) * 125);
   }
 
+  // Corner k of a polygon (numbered as in the geometry until Reorder) in world space.
+  const KVectorValue& World(std::uint32_t polygon, std::uint32_t k) const {
+    return m_geometry.GetWorld(m_geometry.GetCorner(polygon, k));
+  }
+
   KOctree& m_tree;
+  const KRenderGeometry& m_geometry;
   WORD m_maxDepth;
   int m_minItems;
   KRenderJob* m_job;
   std::size_t m_limit;
   bool m_stop = false;
 
-  // Per corner its point's world position (a third of the size of a copy of it).
-  std::vector<const KVectorValue*> m_world;
-  std::vector<std::uint32_t> m_first;   // a polygon's first corner in m_world
   std::vector<std::vector<std::uint32_t>> m_lists;  // m_lists[d]: the list of the node at depth d + 1
   // m_candidates[d][k]: the items of the node at depth d + 1 whose bounds meet its child k.
   std::vector<std::unique_ptr<std::array<std::vector<std::uint32_t>, 8>>> m_candidates;
@@ -261,16 +265,16 @@ std::size_t KOctree::Builder::Used() const {
   std::size_t bytes = m_tree.m_nodes.capacity() * sizeof(Node) + m_tree.m_items.capacity() * sizeof(std::uint32_t) +
                       m_tree.m_polygons.capacity() * sizeof(Polygon) + m_tree.m_planes.capacity() * sizeof(Plane) +
                       m_tree.m_corners.capacity() * sizeof(double) +
-                      m_tree.m_owners.capacity() * sizeof(Owner) + m_world.capacity() * sizeof(const KVectorValue*) +
-                      m_first.capacity() * sizeof(std::uint32_t) + m_mapped.capacity() * sizeof(double);
+                      m_tree.m_owners.capacity() * sizeof(Owner) + m_mapped.capacity() * sizeof(double);
   for (const auto& list : m_lists) bytes += list.capacity() * sizeof(std::uint32_t);
   for (const auto& level : m_candidates)
     for (const auto& list : *level) bytes += list.capacity() * sizeof(std::uint32_t);
   return bytes;
 }
 
-template <class T>
-void KOctree::Builder::Reserve(std::vector<T>& v, std::size_t n) {
+template <class V>
+void KOctree::Builder::Reserve(V& v, std::size_t n) {
+  using T = typename V::value_type;
   if (n <= v.capacity()) return;
   const std::size_t other = Used() - v.capacity() * sizeof(T);
   const std::size_t room = other >= m_limit ? 0 : (m_limit - other) / sizeof(T);
@@ -280,88 +284,65 @@ void KOctree::Builder::Reserve(std::vector<T>& v, std::size_t n) {
 }
 
 void KOctree::Builder::Collect(const CObList& objects) {
-  // Counted first, so that every array is made once at its size: grown by doubling, the
-  // largest would hold up to three times their contents at a time.
-  std::size_t owners = 0, polygonCount = 0, cornerCount = 0, relativeCount = 0;
-  for (POSITION pos = objects.GetHeadPosition(); pos;) {
-    CObject* object = CObList::GetNext(pos);
-    if (!object->IsKindOf(RUNTIME_CLASS(KObject))) continue;
-    const KObList& layers = static_cast<KObject*>(object)->GetLayers();
-    for (POSITION lp = layers.GetHeadPosition(); lp;) {
-      const KObList& polygons = static_cast<KLayer*>(CObList::GetNext(lp))->GetPolygons();
-      ++owners;
-      polygonCount += std::size_t(polygons.GetCount());
-      for (POSITION pp = polygons.GetHeadPosition(); pp;) {
-        const std::size_t n = std::size_t(static_cast<KPolygon*>(CObList::GetNext(pp))->GetPointCount());
-        cornerCount += n;
-        relativeCount += n > 0 ? n - 1 : 0;  // every corner but the first
-      }
-    }
+  // Every array is made once at its size: grown by doubling, the largest would hold up to
+  // three times their contents at a time.
+  const KRenderGeometry& g = m_geometry;
+  const std::uint32_t polygonCount = g.GetPolygonCount();
+  std::size_t relativeCount = 0;
+  for (std::uint32_t p = 0; p < polygonCount; ++p) {
+    const std::size_t n = g.GetCornerCount(p);
+    relativeCount += n > 0 ? n - 1 : 0;  // every corner but the first
   }
-  Reserve(m_tree.m_owners, owners);
+  Reserve(m_tree.m_owners, g.GetOwnerCount());
   Reserve(m_tree.m_polygons, polygonCount);
   Reserve(m_tree.m_planes, polygonCount);
-  Reserve(m_first, polygonCount);
-  Reserve(m_world, cornerCount);
   Reserve(m_tree.m_corners, 2 * relativeCount);
+
+  for (std::uint32_t o = 0; o < g.GetOwnerCount(); ++o)
+    Push(m_tree.m_owners, Owner{g.GetOwner(o).form, g.GetOwner(o).layer});
+  for (std::uint32_t p = 0; p < polygonCount; ++p) {
+    const KRenderGeometry::Plane plane = g.GetPlane(p);
+    Polygon record{};
+    const KVectorValue& normal = plane.normal;
+    Push(m_tree.m_planes, Plane{{normal.x, normal.y, normal.z}, plane.planeConstant});
+    switch (plane.dominantAxis) {
+      case 1: record.i = 1; record.j = 2; break;
+      case 2: record.i = 0; record.j = 2; break;
+      default: record.i = 0; record.j = 1; break;
+    }
+    if (m_tree.m_corners.size() > kMaxIndex || m_tree.m_polygons.size() > kMaxIndex) throw std::bad_alloc();
+    record.owner = g.GetPolygon(p).owner;
+    record.source = p;
+    record.corners = std::uint32_t(m_tree.m_corners.size());
+    record.cornerCount = g.GetCornerCount(p);
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (std::uint32_t k = 0; k < record.cornerCount; ++k) {
+      const KVectorValue& q = World(p, k);
+      const double qv[3] = {q.x, q.y, q.z};
+      for (int a = 0; a < 3; ++a) {
+        lo[a] = std::min(lo[a], qv[a]);
+        hi[a] = std::max(hi[a], qv[a]);
+      }
+      if (k == 0) {
+        record.q0[0] = qv[record.i];
+        record.q0[1] = qv[record.j];
+      } else {
+        Push(m_tree.m_corners, qv[record.i] - record.q0[0]);
+        Push(m_tree.m_corners, qv[record.j] - record.q0[1]);
+      }
+    }
+    SetInsideBox(record, lo, hi);
+    Push(m_tree.m_polygons, record);
+  }
 
   KBoundingBox bounds;
   for (POSITION pos = objects.GetHeadPosition(); pos;) {
     CObject* object = CObList::GetNext(pos);
-    if (object->IsKindOf(RUNTIME_CLASS(KObject))) {
-      KObject* form = static_cast<KObject*>(object);
-      const KObList& layers = form->GetLayers();
-      for (POSITION lp = layers.GetHeadPosition(); lp;) {
-        KLayer* layer = static_cast<KLayer*>(CObList::GetNext(lp));
-        const std::uint32_t owner = std::uint32_t(m_tree.m_owners.size());
-        Push(m_tree.m_owners, Owner{form, layer});
-        const KObList& polygons = layer->GetPolygons();
-        for (POSITION pp = polygons.GetHeadPosition(); pp;) {
-          KPolygon* polygon = static_cast<KPolygon*>(CObList::GetNext(pp));
-          Polygon record{};
-          const CVector& normal = polygon->Normal();
-          Push(m_tree.m_planes, Plane{{normal.x, normal.y, normal.z}, polygon->GetPlaneConstant()});
-          switch (polygon->GetDominantAxis()) {
-            case 1: record.i = 1; record.j = 2; break;
-            case 2: record.i = 0; record.j = 2; break;
-            default: record.i = 0; record.j = 1; break;
-          }
-          if (m_tree.m_corners.size() > kMaxIndex || m_world.size() > kMaxIndex ||
-              m_tree.m_polygons.size() > kMaxIndex)
-            throw std::bad_alloc();
-          record.owner = owner;
-          record.polygon = polygon;
-          record.corners = std::uint32_t(m_tree.m_corners.size());
-          record.cornerCount = std::uint32_t(polygon->GetPointCount());
-          Push(m_first, std::uint32_t(m_world.size()));
-          const KObList& points = polygon->GetPoints();
-          bool firstCorner = true;
-          double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-          for (POSITION qp = points.GetHeadPosition(); qp;) {
-            const KVectorValue& q = static_cast<const KPoint*>(CObList::GetNext(qp))->WorldValue();
-            const double qv[3] = {q.x, q.y, q.z};
-            Push(m_world, &q);
-            for (int a = 0; a < 3; ++a) {
-              lo[a] = std::min(lo[a], qv[a]);
-              hi[a] = std::max(hi[a], qv[a]);
-            }
-            if (firstCorner) {
-              record.q0[0] = qv[record.i];
-              record.q0[1] = qv[record.j];
-              firstCorner = false;
-            } else {
-              Push(m_tree.m_corners, qv[record.i] - record.q0[0]);
-              Push(m_tree.m_corners, qv[record.j] - record.q0[1]);
-            }
-          }
-          SetInsideBox(record, lo, hi);
-          Push(m_tree.m_polygons, record);
-        }
-      }
-      form->ExtendBounds(bounds);
-    } else if (object->IsKindOf(RUNTIME_CLASS(KCamera))) {
+    if (!object) continue;
+    if (object->IsKindOf(RUNTIME_CLASS(KObject)))
+      static_cast<KObject*>(object)->ExtendBounds(bounds);
+    else if (object->IsKindOf(RUNTIME_CLASS(KCamera)))
       static_cast<KCamera*>(object)->ExtendBounds(bounds);
-    }
   }
   const CVector lo = bounds.GetMin();
   const CVector hi = bounds.GetMax();
@@ -421,9 +402,9 @@ void KOctree::Builder::Distribute(const std::vector<std::uint32_t>& items, const
     // The corners' minimum (b[0..2]) and maximum (b[3..5]), found as Collect finds them: kept
     // per polygon they would take more memory than the corners' pointers.
     double b[6] = {HUGE_VAL, HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    const KVectorValue* const* world = m_world.data() + m_first[polygon];
     for (std::uint32_t k = 0; k < corners; ++k) {
-      const double qv[3] = {world[k]->x, world[k]->y, world[k]->z};
+      const KVectorValue& q = World(polygon, k);
+      const double qv[3] = {q.x, q.y, q.z};
       for (int a = 0; a < 3; ++a) {
         b[a] = std::min(b[a], qv[a]);
         b[3 + a] = std::max(b[3 + a], qv[a]);
@@ -449,8 +430,8 @@ bool KOctree::Builder::Meets(std::uint32_t polygon, const KBox& cube, const doub
   // test gives.
   const double lo[3] = {cube.min.x, cube.min.y, cube.min.z};
   const double hi[3] = {cube.max.x, cube.max.y, cube.max.z};
-  const KVectorValue* const* world = m_world.data() + m_first[polygon];
-  const double first[3] = {world[0]->x, world[0]->y, world[0]->z};
+  const KVectorValue& q0 = World(polygon, 0);
+  const double first[3] = {q0.x, q0.y, q0.z};
   bool inside = true;
   for (int a = 0; a < 3; ++a) {
     const double margin = 1e-9 * (std::fabs(lo[a]) + std::fabs(hi[a]));
@@ -465,7 +446,7 @@ bool KOctree::Builder::Meets(std::uint32_t polygon, const KBox& cube, const doub
   }
   double* mapped = m_mapped.data();
   for (int k = 0; k < n; ++k) {
-    const KVectorValue& w = *world[k];
+    const KVectorValue& w = World(polygon, std::uint32_t(k));
     mapped[3 * k] = (w.x - centre[0]) / size[0];
     mapped[3 * k + 1] = (w.y - centre[1]) / size[1];
     mapped[3 * k + 2] = (w.z - centre[2]) / size[2];
@@ -515,15 +496,13 @@ void KOctree::Builder::Subdivide() {
       leaf.first = std::uint32_t(m_tree.m_items.size());
       leaf.count = std::uint32_t(list.size());
       Reserve(m_tree.m_items, m_tree.m_items.size() + list.size());
-      m_tree.m_items.insert(m_tree.m_items.end(), list.begin(), list.end());
+      m_tree.m_items.append(list.begin(), list.end());
       if (depth == 1) Progress(k);
     }
   }
 }
 
 void KOctree::Builder::ReleaseSplitting() {
-  std::vector<const KVectorValue*>().swap(m_world);
-  std::vector<std::uint32_t>().swap(m_first);
   std::vector<std::vector<std::uint32_t>>().swap(m_lists);
   std::vector<std::unique_ptr<std::array<std::vector<std::uint32_t>, 8>>>().swap(m_candidates);
   std::vector<double>().swap(m_mapped);
@@ -551,38 +530,39 @@ void KOctree::Builder::Reorder() {
     if (number[i] == none) order.push_back(i);
   std::vector<std::uint32_t>().swap(number);
 
-  // One array at a time, each old one freed before the next is copied.
-  {
-    std::vector<Plane> planes;
-    Reserve(planes, count);
-    for (std::uint32_t old : order) planes.push_back(m_tree.m_planes[old]);
-    m_tree.m_planes.swap(planes);
-  }
-  auto values = [](const Polygon& p) { return p.cornerCount > 1 ? 2 * std::size_t(p.cornerCount - 1) : 0; };
-  {
-    std::vector<double> corners;
-    Reserve(corners, m_tree.m_corners.size());
-    for (std::uint32_t old : order) {
-      const Polygon& p = m_tree.m_polygons[old];
-      corners.insert(corners.end(), m_tree.m_corners.begin() + p.corners, m_tree.m_corners.begin() + p.corners + values(p));
+  // In place, cycle by cycle, so that no array is held twice. The corners stay where they are:
+  // each polygon keeps its index into them, and only the inside test reads them.
+  std::vector<bool> placed(count, false);
+  for (std::size_t start = 0; start < count; ++start) {
+    if (placed[start]) continue;
+    const Plane plane = m_tree.m_planes[start];
+    const Polygon polygon = m_tree.m_polygons[start];
+    std::size_t to = start;
+    for (;;) {
+      placed[to] = true;
+      const std::size_t from = order[to];
+      if (from == start) break;
+      m_tree.m_planes[to] = m_tree.m_planes[from];
+      m_tree.m_polygons[to] = m_tree.m_polygons[from];
+      to = from;
     }
-    m_tree.m_corners.swap(corners);
+    m_tree.m_planes[to] = plane;
+    m_tree.m_polygons[to] = polygon;
   }
-  std::vector<Polygon> polygons;
-  Reserve(polygons, count);
-  std::uint32_t next = 0;
-  for (std::uint32_t old : order) {
-    Polygon p = m_tree.m_polygons[old];
-    p.corners = next;
-    next += std::uint32_t(values(p));
-    polygons.push_back(p);
-  }
-  m_tree.m_polygons.swap(polygons);
 }
 
-BOOL KOctree::Build(const CObList& objects, WORD maxDepth, int minItems, KRenderJob* job) {
+KOctree::KOctree() = default;
+KOctree::~KOctree() = default;
+
+BOOL KOctree::Build(const CObList& objects, const KRenderGeometry* geometry, WORD maxDepth, int minItems,
+                    KRenderJob* job) {
   Clear();
   try {
+    if (!geometry) {
+      m_ownGeometry = KRenderGeometry::FromObjects(objects);
+      geometry = m_ownGeometry.get();
+    }
+    m_geometry = geometry;
     Builder builder(*this, maxDepth, minItems, job);
     builder.Collect(objects);
     m_nodes.push_back(Node{{0.0, 0.0, 0.0}, 0, 0, 0, 0});
@@ -608,13 +588,15 @@ std::size_t KOctree::GetMemoryUsage() const {
 
 void KOctree::Clear() {
   m_box = KBox();
-  std::vector<Node>().swap(m_nodes);
-  std::vector<std::uint32_t>().swap(m_items);
+  m_nodes.clear();
+  m_items.clear();
   std::vector<Polygon>().swap(m_polygons);
   std::vector<Plane>().swap(m_planes);
   std::vector<double>().swap(m_corners);
   std::vector<Owner>().swap(m_owners);
   m_size = 0;
+  m_geometry = nullptr;
+  m_ownGeometry.reset();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -644,8 +626,25 @@ int KOctree::FindLeaf(const CVector& point, KBox& cube) const {
 std::vector<KPolygon*> KOctree::GetLeafPolygons(int node) const {
   std::vector<KPolygon*> out;
   const Node& n = m_nodes[std::size_t(node)];
-  for (std::uint32_t i = 0; i < n.count; ++i) out.push_back(m_polygons[m_items[n.first + i]].polygon);
+  for (std::uint32_t i = 0; i < n.count; ++i) out.push_back(GetPolygon(m_items[n.first + i]));
   return out;
+}
+
+KPolygon* KOctree::GetPolygon(std::uint32_t index) const {
+  return m_geometry->GetSourcePolygon(m_polygons[index].source);
+}
+
+CVector KOctree::InterpolateNormal(const KOctreeHit& hit) const {
+  const std::uint32_t source = m_polygons[hit.polygon].source;
+  const KRenderGeometry& g = *m_geometry;
+  // Live forms' vertex normals are read as they stand, like a hit record's.
+  if (const KPoint* first = g.GetSourcePoint(g.GetCorner(source, 0)))
+    return KHitRecord::InterpolateNormals(hit.u, hit.v, first->GetCameraVector(),
+                                          g.GetSourcePoint(g.GetCorner(source, hit.corner - 1))->GetCameraVector(),
+                                          g.GetSourcePoint(g.GetCorner(source, hit.corner))->GetCameraVector());
+  return KHitRecord::InterpolateNormals(hit.u, hit.v, g.GetVertexNormal(g.GetCorner(source, 0)),
+                                        g.GetVertexNormal(g.GetCorner(source, hit.corner - 1)),
+                                        g.GetVertexNormal(g.GetCorner(source, hit.corner)));
 }
 
 double KOctree::ExitDistance(const KBox& cube, const KRay& ray) {
@@ -697,23 +696,15 @@ BOOL KOctree::FindNearest(const KRay& ray, double maxDistance, KOctreeHit& hit, 
 
 void KOctree::FillHitRecord(const KOctreeHit& hit, KHitRecord& record) const {
   const Polygon& p = m_polygons[hit.polygon];
-  record.m_polygon = p.polygon;
+  const KRenderGeometry& g = *m_geometry;
+  record.m_polygon = g.GetSourcePolygon(p.source);
   record.m_layer = m_owners[p.owner].layer;
   record.m_form = m_owners[p.owner].form;
   record.m_point = CVector(hit.point[0], hit.point[1], hit.point[2]);
   record.m_t = hit.t;
-  const KPoint* first = nullptr;
-  const KPoint* previous = nullptr;
-  const KPoint* current = nullptr;
-  std::uint32_t index = 0;
-  const KObList& points = p.polygon->GetPoints();
-  for (POSITION pos = points.GetHeadPosition(); pos && index <= hit.corner; ++index) {
-    const KPoint* point = static_cast<const KPoint*>(CObList::GetNext(pos));
-    if (index == 0) first = point;
-    if (index + 1 == hit.corner) previous = point;
-    if (index == hit.corner) current = point;
-  }
-  record.SetBarycentric(hit.u, hit.v, first, previous, current);
+  record.SetBarycentric(hit.u, hit.v, g.GetSourcePoint(g.GetCorner(p.source, 0)),
+                        g.GetSourcePoint(g.GetCorner(p.source, hit.corner - 1)),
+                        g.GetSourcePoint(g.GetCorner(p.source, hit.corner)));
 }
 
 BOOL KOctree::FindNearestHit(KHitRecord& record, const KRay& ray, double maxDistance, KRenderStats* stats) const {

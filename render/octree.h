@@ -3,17 +3,20 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <emmintrin.h>
 
 #include "platform/core/types.h"
+#include "render/pod_vector.h"
 #include "scene/polygon.h"
 #include "scene/vector.h"
 
 class CObList;
 class KLayer;
 class KObject;
+class KRenderGeometry;
 struct KRenderJob;
 struct KRenderStats;
 
@@ -83,17 +86,22 @@ class KOctree {
     int depth = 0;  // stored levels; a tree deeper than kLevels keeps its top levels only
   };
 
-  KOctree() = default;
+  KOctree();
   KOctree(const KOctree&) = delete;
   KOctree& operator=(const KOctree&) = delete;
-  ~KOctree() = default;
+  ~KOctree();
 
-  // Fills the tree from the forms (and the cameras' points) of the object list. A cube is split
+  // Fills the tree from the forms (and the cameras' points) of the object list: their polygons
+  // from the geometry, or as they stand when it is null; the forms' and cameras' bounds give
+  // the tree's box. The geometry must outlive the tree's use. A cube is split
   // while it is shallower than maxDepth and holds more than minItems polygons. Counts "Octree
   // Size" into the job's statistics, polls its stop request once per octant and reports the
   // root octants' progress. The job may be null. FALSE when the memory for the tree could not
   // be had: the tree is then empty and finds nothing, and the render should not go on.
-  BOOL Build(const CObList& objects, WORD maxDepth, int minItems, KRenderJob* job);
+  BOOL Build(const CObList& objects, const KRenderGeometry* geometry, WORD maxDepth, int minItems, KRenderJob* job);
+  BOOL Build(const CObList& objects, WORD maxDepth, int minItems, KRenderJob* job) {
+    return Build(objects, nullptr, maxDepth, minItems, job);
+  }
   // Frees everything; the tree finds nothing afterwards.
   void Clear();
 
@@ -121,12 +129,19 @@ class KOctree {
   static int GetOctant(const double point[3], const double centre[3]);
   // Descends from the root by the point's octants to a leaf; returns the leaf and its cube.
   int FindLeaf(const CVector& point, KBox& cube) const;
-  // A leaf's listed polygons in list order.
+  // A leaf's listed polygons in list order (live forms only: a render copy's are null).
   std::vector<KPolygon*> GetLeafPolygons(int node) const;
 
   // The polygon table, in the tree's own order.
   int GetPolygonCount() const { return int(m_polygons.size()); }
-  KPolygon* GetPolygon(std::uint32_t index) const { return m_polygons[index].polygon; }
+  KPolygon* GetPolygon(std::uint32_t index) const;
+  // The polygon's unit normal.
+  CVector GetNormal(std::uint32_t index) const {
+    const Plane& p = m_planes[index];
+    return CVector(p.normal[0], p.normal[1], p.normal[2]);
+  }
+  // The hit's vertex normals weighted by its barycentric part, as KHitRecord::InterpolateNormal.
+  CVector InterpolateNormal(const KOctreeHit& hit) const;
   KLayer* GetLayer(std::uint32_t index) const { return m_owners[m_polygons[index].owner].layer; }
   KObject* GetForm(std::uint32_t index) const { return m_owners[m_polygons[index].owner].form; }
   // Form and layer pairs: every polygon belongs to one (GetOwner).
@@ -179,9 +194,9 @@ class KOctree {
     std::uint32_t corners;  // index in m_corners of corner 1 (two doubles each, relative to q0)
     std::uint32_t cornerCount;  // all corners, the first included
     std::uint32_t owner;
+    std::uint32_t source;  // the polygon's number in the geometry
     BYTE i;  // the inside test's coordinates (0 x, 1 y, 2 z)
     BYTE j;
-    KPolygon* polygon;
   };
   struct Owner {
     KObject* form;
@@ -208,14 +223,16 @@ class KOctree {
   bool Inside(const Polygon& p, const double point[3], KOctreeHit& hit) const;
 
   KBox m_box;
-  std::vector<Node> m_nodes;
-  std::vector<std::uint32_t> m_items;
+  KPodVector<Node> m_nodes;
+  KPodVector<std::uint32_t> m_items;
   std::vector<Polygon> m_polygons;
   std::vector<Plane> m_planes;  // per polygon, as in m_polygons
   std::vector<double> m_corners;
   std::vector<Owner> m_owners;
   DWORD m_size = 0;
   std::size_t m_memoryLimit = 0;  // 0: half the machine's memory
+  const KRenderGeometry* m_geometry = nullptr;
+  std::unique_ptr<KRenderGeometry> m_ownGeometry;  // made from live forms
 };
 
 inline BOOL KBox::IntersectRay(const KBox& box, const KRay& ray, double& nearDistance, double& farDistance) {

@@ -285,7 +285,7 @@ void RenderRun::OpenRawFile() {
 void RenderRun::BuildOctree() {
   m_tree = std::make_unique<KOctree>();
   if (m_options.octreeMemoryLimit != 0) m_tree->SetMemoryLimit(m_options.octreeMemoryLimit);
-  if (!m_tree->Build(*m_scene.objects, Settings().GetOctreeLimit(), kOctreeMinItems, &m_job))
+  if (!m_tree->Build(*m_scene.objects, m_scene.geometry, Settings().GetOctreeLimit(), kOctreeMinItems, &m_job))
     throw RenderFailure{"Insufficient memory to build the octree.  Try a lower octree limit."};
 }
 
@@ -414,5 +414,6 @@ KRenderResult RenderWorkspace(CPrismalDoc& workspace, KRenderJob& job, const KRe
   scene.renderLink = &workspace.m_renderLink;
   scene.environmentLink = &workspace.m_environmentLink;
   scene.camera = &workspace.m_renderCamera;
+  scene.geometry = workspace.GetRenderGeometry();
   return RenderScene(scene, job, options);
 }

@@ -8,6 +8,7 @@ class CObList;
 class CPrismalDoc;
 class KCamera;
 class KEnvironmentLink;
+class KRenderGeometry;
 class KRenderLink;
 struct KRenderJob;
 
@@ -19,6 +20,9 @@ struct KRenderScene {
   KRenderLink* renderLink = nullptr;
   KEnvironmentLink* environmentLink = nullptr;
   KCamera* camera = nullptr;                   // the render camera
+  // The forms' polygons when a render copy holds them apart (CloneForRender); null: the forms'
+  // own, as UpdateGeometry leaves them.
+  const KRenderGeometry* geometry = nullptr;
 };
 
 // What the tools and tests ask of a render beyond the workspace.

@@ -104,20 +104,19 @@ KColor KTracer::TraceRay(const KRay& ray, WORD depth) {
   counters.AddTo(*m_stats);
   if (!found) return m_fogPerUnit != 0.0 ? m_fogColor : GetBackgroundColor(ray);
 
-  KHitRecord hit;
-  m_tree.FillHitRecord(nearest, hit);
   const Material& material = MaterialOf(nearest.polygon);
   const CVector& D = ray.Direction();
   const CVector V = D * -1.0;
-  const CVector& P = hit.m_point;
+  const CVector P(nearest.point[0], nearest.point[1], nearest.point[2]);
 
-  CVector N = material.phong ? hit.InterpolateNormal() : hit.m_polygon->GetNormal();
+  const CVector normal = m_tree.GetNormal(nearest.polygon);
+  CVector N = material.phong ? m_tree.InterpolateNormal(nearest) : normal;
   N.Normalize();
-  if (!material.transparent && hit.m_polygon->Normal().Dot(V) < 0.0) N = N * -1.0;
+  if (!material.transparent && normal.Dot(V) < 0.0) N = N * -1.0;
 
   KColor C, F, R;
   CVector shading;
-  material.doc->ApplyTextures(*hit.m_layer, P, N, C, F, R, shading);
+  material.doc->ApplyTextures(*m_tree.GetLayer(nearest.polygon), P, N, C, F, R, shading);
 
   KColor A = C.Multiply(m_ambient) / 255;
   for (const Light& light : m_lights) {
@@ -173,7 +172,7 @@ KColor KTracer::TraceRay(const KRay& ray, WORD depth) {
   }
 
   if (m_fogPerUnit > 0.0) {
-    double f = m_fogPerUnit * hit.m_t * 0.01;
+    double f = m_fogPerUnit * nearest.t * 0.01;
     if (f > 1.0) f = 1.0;
     A = m_fogColor * f + A * (1 - f);
   }

@@ -1,5 +1,6 @@
 // KObject: a form, the workspace's polygon mesh, with its frame, form file, masters and clones, and primitive generators.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "platform/core/archive.h"
@@ -12,6 +13,7 @@
 #include "scene/polygon.h"
 
 class KObject;
+class KRenderGeometry;
 
 // What the "Form Properties" sheet shows and edits.
 struct KFormSheet {
@@ -104,6 +106,11 @@ class KObject : public KRoot {
   // archive (for the render's private copy of a workspace). A form whose lists are not
   // consistent (a polygon or a listed point met twice, spare members) is copied by Clone.
   KRoot* CloneDirect();
+  // The copy a render works on: the form record, frame, layers and bounds of CloneDirect's
+  // copy, with its points and polygons going into the geometry instead (placed by the copy's
+  // frame, with the normals UpdateGeometry would give them). The copy's owners in the
+  // geometry are the copy and its layers.
+  KObject* CloneForRender(KRenderGeometry& geometry);
 
   // ---- The element lists of the editing levels ----
   // 0 "Form": the frame list; 1 "Point": the points; 2 "Layer": the layers; 3 "Polygon": the
@@ -251,6 +258,9 @@ class KObject : public KRoot {
   void SettleTurnOrScale(int level, KDrawable* element, const CVector& change);
   // The form record after the master, when loading: clone count, flag, name and the geometry.
   void SerializeRest(CArchive& ar, BOOL external);
+  // A new form with this one's record (file name, frame, master, clone count, flag, names) and
+  // its layers without polygons: the start of a direct copy.
+  std::unique_ptr<KObject> CopyRecordAndLayers() const;
   // Parts of the geometry read. Each list member is owned once: a layer that is not new in
   // the stream, a polygon named by two layers, a point named twice or one from outside the
   // stream is left out (answer false: the stream is inconsistent).

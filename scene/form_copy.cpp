@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "scene/form.h"
+#include "scene/layer.h"
+#include "scene/point.h"
+#include "scene/polygon.h"
+#include "scene/render_geometry.h"
 
 namespace {
 
@@ -78,8 +82,7 @@ void CopyFrame(const KAxis& from, KAxis& to) {
 
 }  // namespace
 
-KRoot* KObject::CloneDirect() {
-  if (!m_spare.IsEmpty()) return Clone();
+std::unique_ptr<KObject> KObject::CopyRecordAndLayers() const {
   auto copy = std::make_unique<KObject>();
   // The form record: file name, frame, the master's identity, clone count, flag, name.
   copy->m_fileName.m_strName = m_fileName.GetName();
@@ -91,6 +94,20 @@ KRoot* KObject::CloneDirect() {
   copy->m_name = m_name;
   copy->m_externalDescription = m_externalDescription;
   copy->m_externalName = m_externalName;
+  for (POSITION pos = m_layers.GetHeadPosition(); pos;) {
+    const KLayer* layer = static_cast<const KLayer*>(CObList::GetNext(pos));
+    auto* to = new KLayer;
+    copy->m_layers.AddTail(to);
+    to->SetName(layer->GetName());
+    CopyFrame(*layer, *to);
+    to->GetMaterialLink().m_fileName.m_strName = layer->GetMaterialLink().m_fileName.GetName();
+  }
+  return copy;
+}
+
+KRoot* KObject::CloneDirect() {
+  if (!m_spare.IsEmpty()) return Clone();
+  std::unique_ptr<KObject> copy = CopyRecordAndLayers();
 
   std::size_t polygonCount = 0;
   for (POSITION pos = m_layers.GetHeadPosition(); pos;)
@@ -111,13 +128,10 @@ KRoot* KObject::CloneDirect() {
   };
   bool consistent = true;
   try {
+    POSITION copied = copy->m_layers.GetHeadPosition();
     for (POSITION pos = m_layers.GetHeadPosition(); pos && consistent;) {
       const KLayer* layer = static_cast<const KLayer*>(CObList::GetNext(pos));
-      auto* to = new KLayer;
-      copy->m_layers.AddTail(to);
-      to->SetName(layer->GetName());
-      CopyFrame(*layer, *to);
-      to->GetMaterialLink().m_fileName.m_strName = layer->GetMaterialLink().m_fileName.GetName();
+      KLayer* to = static_cast<KLayer*>(CObList::GetNext(copied));
       for (POSITION q = layer->GetPolygons().GetHeadPosition(); q;) {
         const KPolygon* polygon = static_cast<const KPolygon*>(CObList::GetNext(q));
         PointerMap::Slot& seen = polygons.Insert(polygon);
@@ -163,4 +177,114 @@ KRoot* KObject::CloneDirect() {
   copy->UpdateWorld();
   copy->m_box.SetValid(FALSE);
   return copy.release();
+}
+
+KObject* KObject::CloneForRender(KRenderGeometry& geometry) {
+  const KRenderGeometry::Mark mark = geometry.GetMark();
+  try {
+    if (m_spare.IsEmpty()) {
+      std::unique_ptr<KObject> copy = CopyRecordAndLayers();
+      // Point numbers in the geometry, given at a point's first use; the polygons seen.
+      PointerMap numbers(std::size_t(m_points.GetCount()));
+      std::size_t polygonCount = 0;
+      for (POSITION pos = m_layers.GetHeadPosition(); pos;)
+        polygonCount += std::size_t(static_cast<const KLayer*>(CObList::GetNext(pos))->GetPolygons().GetCount());
+      PointerMap polygons(polygonCount);
+      const KAxis& frame = copy->m_frame;
+      auto numberOf = [&](const KPoint* point) {
+        PointerMap::Slot& slot = numbers.Insert(point);
+        if (!slot.value) {
+          // The world position the copy's UpdateWorld would give it; the number is kept + 1.
+          const CVector world = frame.LocalToWorld(point->GetLocal());
+          slot.value = reinterpret_cast<void*>(std::uintptr_t(geometry.AddPoint(world)) + 1);
+        }
+        return std::uint32_t(reinterpret_cast<std::uintptr_t>(slot.value) - 1);
+      };
+      bool consistent = true;
+      POSITION copied = copy->m_layers.GetHeadPosition();
+      for (POSITION pos = m_layers.GetHeadPosition(); pos && consistent;) {
+        const KLayer* layer = static_cast<const KLayer*>(CObList::GetNext(pos));
+        geometry.AddOwner(copy.get(), static_cast<KLayer*>(CObList::GetNext(copied)));
+        for (POSITION q = layer->GetPolygons().GetHeadPosition(); q;) {
+          const KPolygon* polygon = static_cast<const KPolygon*>(CObList::GetNext(q));
+          PointerMap::Slot& seen = polygons.Insert(polygon);
+          if (seen.flag) {
+            consistent = false;
+            break;
+          }
+          seen.flag = true;
+          geometry.AddPolygon();
+          for (POSITION c = polygon->GetPoints().GetHeadPosition(); c;)
+            geometry.AddCorner(numberOf(static_cast<const KPoint*>(CObList::GetNext(c))));
+        }
+      }
+      // The bounds RecomputeBounds gives the direct copy, whose points are the listed ones and
+      // those that only polygons name.
+      KBoundingBox& box = copy->m_box;
+      box.Reset();
+      PointerMap listed(std::size_t(m_points.GetCount()));
+      for (POSITION pos = m_points.GetHeadPosition(); pos && consistent;) {
+        const KPoint* point = static_cast<const KPoint*>(CObList::GetNext(pos));
+        PointerMap::Slot& slot = listed.Insert(point);
+        if (slot.flag) {
+          consistent = false;
+          break;
+        }
+        slot.flag = true;
+        box.Extend(point->GetLocal());
+      }
+      if (consistent) {
+        for (POSITION q = m_layers.GetHeadPosition(); q;) {
+          const KObList& list = static_cast<const KLayer*>(CObList::GetNext(q))->GetPolygons();
+          for (POSITION p = list.GetHeadPosition(); p;) {
+            const KObList& corners = static_cast<const KPolygon*>(CObList::GetNext(p))->GetPoints();
+            for (POSITION c = corners.GetHeadPosition(); c;) {
+              const KPoint* point = static_cast<const KPoint*>(CObList::GetNext(c));
+              if (!listed.Find(point).key) box.Extend(point->GetLocal());
+            }
+          }
+        }
+        box.Extend(copy->m_frame.GetLocalPosition());
+        box.UpdateCorners();
+        box.ToWorld(copy->m_frame);
+        box.SetValid(TRUE);
+        copy->UpdateWorld();
+        geometry.FinishForm(mark);
+        return copy.release();
+      }
+      geometry.Truncate(mark);
+    }
+    // A form the direct copy does not take: the archive's copy, its points and polygons moved
+    // into the geometry as that copy holds them.
+    std::unique_ptr<KObject> copy(static_cast<KObject*>(Clone()));
+    copy->RecomputeBounds();
+    PointerMap numbers(std::size_t(copy->m_points.GetCount()));
+    for (POSITION pos = copy->m_layers.GetHeadPosition(); pos;) {
+      KLayer* layer = static_cast<KLayer*>(CObList::GetNext(pos));
+      geometry.AddOwner(copy.get(), layer);
+      for (POSITION q = layer->GetPolygons().GetHeadPosition(); q;) {
+        const KPolygon* polygon = static_cast<const KPolygon*>(CObList::GetNext(q));
+        geometry.AddPolygon();
+        for (POSITION c = polygon->GetPoints().GetHeadPosition(); c;) {
+          const KPoint* point = static_cast<const KPoint*>(CObList::GetNext(c));
+          PointerMap::Slot& slot = numbers.Insert(point);
+          if (!slot.value) slot.value = reinterpret_cast<void*>(std::uintptr_t(geometry.AddPoint(point->WorldValue())) + 1);
+          geometry.AddCorner(std::uint32_t(reinterpret_cast<std::uintptr_t>(slot.value) - 1));
+        }
+      }
+    }
+    geometry.FinishForm(mark);
+    // The archive's copy owns each polygon and point once.
+    for (POSITION pos = copy->m_layers.GetHeadPosition(); pos;) {
+      KObList& list = static_cast<KLayer*>(CObList::GetNext(pos))->GetPolygons();
+      for (POSITION q = list.GetHeadPosition(); q;) delete CObList::GetNext(q);
+      list.RemoveAll();
+    }
+    for (POSITION pos = copy->m_points.GetHeadPosition(); pos;) delete CObList::GetNext(pos);
+    copy->m_points.RemoveAll();
+    return copy.release();
+  } catch (...) {
+    geometry.Truncate(mark);
+    throw;
+  }
 }

@@ -19,12 +19,8 @@ inline const KPoint* PointAt(POSITION pos) { return static_cast<const KPoint*>(p
 // ---- KHitRecord ----
 
 CVector KHitRecord::InterpolateNormal() const {
-  const double w = 1.0 - m_u - m_v;
-  const CVector& n0 = m_first->GetCameraVector();
-  const CVector& n1 = m_previous->GetCameraVector();
-  const CVector& n2 = m_current->GetCameraVector();
-  return CVector(w * n0.x + m_u * n1.x + m_v * n2.x, w * n0.y + m_u * n1.y + m_v * n2.y,
-                 w * n0.z + m_u * n1.z + m_v * n2.z);
+  return InterpolateNormals(m_u, m_v, m_first->GetCameraVector(), m_previous->GetCameraVector(),
+                            m_current->GetCameraVector());
 }
 
 // ---- Record ----
@@ -77,14 +73,23 @@ void KPolygon::LoadPoints(CArchive& ar) {
 
 CVector KPolygon::CornerNormal() const {
   POSITION pos = m_points.GetHeadPosition();
-  const CVector& p0 = PointAt(pos)->GetWorld();
+  const CVector p0 = PointAt(pos)->GetWorld();
   pos = pos->next;
-  const CVector& p1 = PointAt(pos)->GetWorld();
+  const CVector p1 = PointAt(pos)->GetWorld();
   pos = pos->next;
-  const CVector& p2 = PointAt(pos)->GetWorld();
-  CVector n = (p2 - p1).Cross(p1 - p0);
-  n.Normalize();
-  return n;
+  const CVector p2 = PointAt(pos)->GetWorld();
+  return CornerNormalOf(p0, p1, p2);
+}
+
+BYTE KPolygon::DominantAxisOf(const CVector& normal) {
+  BYTE axis = 1;
+  double largest = std::fabs(normal.x);
+  if (std::fabs(normal.y) > largest) {
+    axis = 2;
+    largest = std::fabs(normal.y);
+  }
+  if (std::fabs(normal.z) > largest) axis = 3;
+  return axis;
 }
 
 void KPolygon::ComputeNormal() {
@@ -99,13 +104,7 @@ void KPolygon::UpdateGeometry() {
   if (!head) return;
   const CVector normal = m_normal;
   m_planeConstant = normal.Dot(PointAt(head)->GetWorld());
-  m_dominantAxis = 1;
-  double largest = std::fabs(normal.x);
-  if (std::fabs(normal.y) > largest) {
-    m_dominantAxis = 2;
-    largest = std::fabs(normal.y);
-  }
-  if (std::fabs(normal.z) > largest) m_dominantAxis = 3;
+  m_dominantAxis = DominantAxisOf(normal);
   for (POSITION pos = head; pos; pos = pos->next)
     static_cast<KPoint*>(pos->data)->AddToCameraVector(normal);
 }

@@ -52,6 +52,11 @@ class KHitRecord {
   // (1 - u - v) n(first) + u n(previous) + v n(current) over the points' vertex normals
   // (their camera-space vectors after the form's UpdateGeometry); not normalised.
   CVector InterpolateNormal() const;
+  // The same weights over three given vertex normals.
+  static CVector InterpolateNormals(double u, double v, const CVector& n0, const CVector& n1, const CVector& n2) {
+    const double w = 1.0 - u - v;
+    return CVector(w * n0.x + u * n1.x + v * n2.x, w * n0.y + u * n1.y + v * n2.y, w * n0.z + u * n1.z + v * n2.z);
+  }
   CVector GetPoint() const { return m_point; }
 
   KPolygon* m_polygon = nullptr;
@@ -115,6 +120,14 @@ class KPolygon : public KDrawable {
   // The unit normal (p2 − p1) × (p1 − p0) of the first three corners' world positions; at least
   // three corners.
   CVector CornerNormal() const;
+  // The same from three world positions.
+  static CVector CornerNormalOf(const CVector& p0, const CVector& p1, const CVector& p2) {
+    CVector n = (p2 - p1).Cross(p1 - p0);
+    n.Normalize();
+    return n;
+  }
+  // The dominant axis of a normal (1 x, 2 y, 3 z): the largest magnitude, the earlier on ties.
+  static BYTE DominantAxisOf(const CVector& normal);
   // 1 x, 2 y, 3 z.
   int GetDominantAxis() const { return m_dominantAxis; }
   double GetPlaneConstant() const { return m_planeConstant; }

@@ -12,6 +12,8 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/status_text.h"
 #include "scene/form.h"
+#include "scene/layer.h"
+#include "scene/polygon.h"
 #include "scene/light.h"
 
 IMPLEMENT_DYNCREATE(CPrismalDoc, CDocument)
@@ -249,14 +251,32 @@ CPrismalDoc* CPrismalDoc::CloneForRender() {
   // Memory may run out anywhere below: the copy owns every root made so far, and its
   // destructor frees them when an exception leaves.
   auto copy = std::make_unique<CPrismalDoc>();
+  copy->m_renderGeometry = std::make_unique<KRenderGeometry>();
+  KRenderGeometry& geometry = *copy->m_renderGeometry;
+  // Counted first, so that the geometry's arrays are made once.
+  std::size_t owners = 0, points = 0, polygons = 0, corners = 0;
+  for (POSITION pos = m_objects.GetHeadPosition(); pos;) {
+    auto* root = static_cast<KRoot*>(CObList::GetNext(pos));
+    if (!root->IsForm()) continue;
+    const auto* form = static_cast<const KObject*>(root);
+    points += std::size_t(form->GetPoints().GetCount());
+    for (POSITION lp = form->GetLayers().GetHeadPosition(); lp; ++owners) {
+      const KObList& list = static_cast<const KLayer*>(CObList::GetNext(lp))->GetPolygons();
+      polygons += std::size_t(list.GetCount());
+      for (POSITION pp = list.GetHeadPosition(); pp;)
+        corners += std::size_t(static_cast<const KPolygon*>(CObList::GetNext(pp))->GetPointCount());
+    }
+  }
+  geometry.Reserve(owners, points, polygons, corners);
   std::unordered_map<const KRoot*, KRoot*> copyOf;
   copyOf.reserve(std::size_t(m_objects.GetCount()));
   int index = 0;
   for (POSITION pos = m_objects.GetHeadPosition(); pos; ++index) {
     auto* root = static_cast<KRoot*>(CObList::GetNext(pos));
     if (RenderCopyHook()) RenderCopyHook()(index);
-    // Forms, which hold nearly all of a workspace, are copied member by member.
-    std::unique_ptr<KRoot> clone(root->IsForm() ? static_cast<KObject*>(root)->CloneDirect() : root->Clone());
+    // Forms, which hold nearly all of a workspace, leave their points and polygons in the
+    // geometry, the compact form the render reads.
+    std::unique_ptr<KRoot> clone(root->IsForm() ? static_cast<KObject*>(root)->CloneForRender(geometry) : root->Clone());
     copy->m_objects.AddTail(clone.get());
     KRoot* owned = clone.release();
     copyOf.emplace(root, owned);
@@ -272,5 +292,6 @@ CPrismalDoc* CPrismalDoc::CloneForRender() {
   copy->m_environmentLink.SetFileName(m_environmentLink.m_fileName);
   copy->m_renderCamera.CopyFrom(m_renderCamera);
   copy->SetTitle(GetTitle());
+  geometry.Compact();
   return copy.release();
 }

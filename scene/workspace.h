@@ -11,6 +11,7 @@
 #include "scene/editing.h"
 #include "scene/link.h"
 #include "scene/vector.h"
+#include "scene/render_geometry.h"
 #include "scene/view_record.h"
 
 // The internal clipboard's kinds (the document keeps the kind with the clipboard).
@@ -144,9 +145,13 @@ class CPrismalDoc : public CDocument {
 
   // A private copy for a render on a worker thread: a clone of every root in list order (a
   // clone form's master is the copy of its master), the links' file names, the render camera
-  // and the title. No views, an empty lights list. Owned by the caller. When memory runs out
-  // (std::bad_alloc, CMemoryException) nothing of the copy is left and the workspace is as it was.
+  // and the title. No views, an empty lights list. The forms' points and polygons go into the
+  // copy's render geometry (KObject::CloneForRender), not into its forms. Owned by the caller.
+  // When memory runs out (std::bad_alloc, CMemoryException) nothing of the copy is left and the
+  // workspace is as it was.
   CPrismalDoc* CloneForRender();
+  // The forms' geometry of a copy made by CloneForRender; null in any other workspace.
+  const KRenderGeometry* GetRenderGeometry() const { return m_renderGeometry.get(); }
 
   // Every camera view looking through the camera is invalidated and redrawn.
   void InvalidateCameraViews(const KCamera* camera);
@@ -249,6 +254,7 @@ class CPrismalDoc : public CDocument {
   CVector m_extrudeRotation{0.0, 0.0, 0.0};
   int m_dragRestriction = kDragFree;  // kDragFree, kDragHorizontalOnly, kDragVerticalOnly
   KCamera m_renderCamera;           // the camera of the next render
+  std::unique_ptr<KRenderGeometry> m_renderGeometry;  // a render copy's forms' geometry
   KDrawable* m_pendingElement = nullptr;  // the polygon add mode is building
   BOOL m_closing = FALSE;
 

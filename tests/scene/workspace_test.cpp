@@ -16,6 +16,7 @@
 #include "scene/camera.h"
 #include "scene/form.h"
 #include "scene/light.h"
+#include "scene/render_geometry.h"
 #include "scene/workspace.h"
 #include "workspace_test_util.h"
 
@@ -72,7 +73,8 @@ std::vector<T*> Members(const CObList& list) {
 }
 
 // Everything a workspace holds, one line per item, with the shared objects named by index.
-std::vector<std::string> Describe(CPrismalDoc& doc) {
+// Without geometry, the forms' points and polygons are left out (a render copy holds them apart).
+std::vector<std::string> Describe(CPrismalDoc& doc, bool geometry = true) {
   std::vector<std::string> out;
   out.push_back("workspace '" + std::string(doc.m_name) + "' '" + std::string(doc.m_description) + "' links " +
                 std::string(doc.m_renderLink.m_fileName.GetName()) + " " +
@@ -89,11 +91,13 @@ std::vector<std::string> Describe(CPrismalDoc& doc) {
         << form->GetCloneCount() << " quick " << int(form->GetQuickDraw()) << " rotation "
         << Vec(form->GetRotation()) << " points";
       const std::vector<KPoint*> points = Members<KPoint>(form->GetPoints());
-      for (KPoint* p : points) s << " " << Vec(p->GetWorld());
+      if (geometry)
+        for (KPoint* p : points) s << " " << Vec(p->GetWorld());
       for (KLayer* layer : Members<KLayer>(form->GetLayers())) {
         s << " layer '" << layer->GetName() << "' " << layer->GetMaterialLink().m_fileName.GetName() << " "
           << Vec(layer->GetPosition());
         for (KPolygon* polygon : Members<KPolygon>(layer->GetPolygons())) {
+          if (!geometry) break;
           s << " [";
           for (KPoint* corner : Members<KPoint>(polygon->GetPoints()))
             s << " " << (std::find(points.begin(), points.end(), corner) - points.begin());
@@ -518,7 +522,16 @@ TEST(Workspace, CloneForRenderIsAPrivateCopy) {
   doc->m_objects.AddTail(light);
   doc->m_lights.AddTail(light);
   doc->GetViewRecord(3).GetProjection().SetCamera(nullptr);
-  const std::vector<std::string> before = Describe(*doc);
+  const std::vector<std::string> before = Describe(*doc, false);
+  // Each polygon's corners in world space, layer by layer, as the render reads them.
+  std::vector<std::string> corners;
+  for (KObject* form : {master, clone})
+    for (KLayer* layer : Members<KLayer>(form->GetLayers()))
+      for (KPolygon* polygon : Members<KPolygon>(layer->GetPolygons())) {
+        std::string text = std::string(layer->GetName()) + ":";
+        for (KPoint* corner : Members<KPoint>(polygon->GetPoints())) text += " " + Vec(corner->GetWorld());
+        corners.push_back(text);
+      }
 
   std::unique_ptr<CPrismalDoc> copy(doc->CloneForRender());
   EXPECT_EQ(copy->GetTitle(), "Harbour.wsp");
@@ -527,23 +540,36 @@ TEST(Workspace, CloneForRenderIsAPrivateCopy) {
   EXPECT_TRUE(copy->m_renderCamera.GetPosition().IsEqual(CVector(10, 20, 30), 0.0));
   EXPECT_TRUE(copy->m_renderCamera.GetLookAt().IsEqual(doc->m_renderCamera.GetLookAt(), 0.0));
   EXPECT_TRUE(copy->m_renderCamera.GetUpPoint().IsEqual(doc->m_renderCamera.GetUpPoint(), 0.0));
+  EXPECT_EQ(doc->GetRenderGeometry(), nullptr);
   const std::vector<KRoot*> roots = Members<KRoot>(copy->m_objects);
   ASSERT_EQ(roots.size(), 3u);
   EXPECT_NE(roots[0], master);
   EXPECT_NE(roots[1], clone);
   EXPECT_NE(roots[2], light);
-  // The same scene, views aside; the clone's master is the copy's own.
-  std::vector<std::string> described = Describe(*copy);
+  // The same scene, views aside; the forms' points and polygons are in the copy's geometry,
+  // owned by the copies of the forms and their layers. The clone's master is the copy's own.
+  std::vector<std::string> described = Describe(*copy, false);
   EXPECT_EQ(described, std::vector<std::string>(before.begin(), before.begin() + 4));
   EXPECT_EQ(roots[1]->GetMaster(), roots[0]);
   EXPECT_TRUE(roots[1]->IsClone());
 
   // The original goes (as an edited workspace may while the worker renders); the copy stands.
   doc.reset();
-  for (KRoot* root : roots) root->UpdateGeometry();
-  auto* form = static_cast<KObject*>(roots[1]);
-  auto* corner = static_cast<KPoint*>(form->GetPoints().GetHead());
-  EXPECT_NEAR(corner->GetCameraVector().Length(), 1.0, 1e-12);
+  const KRenderGeometry* geometry = copy->GetRenderGeometry();
+  ASSERT_NE(geometry, nullptr);
+  std::vector<std::string> copied;
+  for (std::uint32_t p = 0; p < geometry->GetPolygonCount(); ++p) {
+    const KRenderGeometry::Owner& owner = geometry->GetOwner(geometry->GetPolygon(p).owner);
+    EXPECT_TRUE(owner.form == roots[0] || owner.form == roots[1]) << p;
+    EXPECT_EQ(owner.layer->GetName(), static_cast<KLayer*>(owner.form->GetLayers().GetHead())->GetName());
+    std::string text = std::string(owner.layer->GetName()) + ":";
+    for (std::uint32_t k = 0; k < geometry->GetCornerCount(p); ++k) {
+      text += " " + Vec(geometry->GetWorld(geometry->GetCorner(p, k)));
+      EXPECT_NEAR(CVector(geometry->GetVertexNormal(geometry->GetCorner(p, k))).Length(), 1.0, 1e-12);
+    }
+    copied.push_back(text);
+  }
+  EXPECT_EQ(copied, corners);
   EXPECT_EQ(roots[1]->GetMaster()->GetName(), "Master");
   EXPECT_TRUE(answerer.Texts().empty());
 }
