@@ -428,17 +428,17 @@ KOctree::WalkResult KOctree::Walk(const KRay& ray, double limit, KWalkCounters& 
   const __m128d oXY = _mm_set_pd(o[1], o[0]);
   const __m128d dXY = _mm_set_pd(d[1], d[0]);
   // Per axis the face the ray leaves a cube by (none where the direction is within the
-  // parallel tolerance); z as a pair for the lower and the upper face. Unused lanes divide by 1
-  // and count as never leaving.
+  // parallel tolerance); z as a pair for the lower and the upper face. An unused lane takes
+  // its origin as minus infinity and divides by 1, so that it never leaves.
   const __m128d upXY = _mm_cmplt_pd(_mm_set1_pd(0.00001), dXY);
   const __m128d byXY = _mm_or_pd(upXY, _mm_cmplt_pd(dXY, _mm_set1_pd(-0.00001)));
   const __m128d byZ = _mm_castsi128_pd(_mm_set_epi64x(d[2] > 0.00001 ? -1 : 0, d[2] < -0.00001 ? -1 : 0));
   const __m128d one = _mm_set1_pd(1.0);
-  const __m128d never = _mm_set1_pd(HUGE_VAL);
+  const __m128d before = _mm_set1_pd(-HUGE_VAL);
+  const __m128d fromXY = _mm_or_pd(_mm_and_pd(byXY, oXY), _mm_andnot_pd(byXY, before));
   const __m128d divXY = _mm_or_pd(_mm_and_pd(byXY, dXY), _mm_andnot_pd(byXY, one));
-  const __m128d oZ = _mm_set1_pd(o[2]);
-  const bool zUsed = d[2] < -0.00001 || d[2] > 0.00001;
-  const __m128d divZ = _mm_set1_pd(zUsed ? d[2] : 1.0);
+  const __m128d fromZ = _mm_or_pd(_mm_and_pd(byZ, _mm_set1_pd(o[2])), _mm_andnot_pd(byZ, before));
+  const __m128d divZ = _mm_or_pd(_mm_and_pd(byZ, _mm_set1_pd(d[2])), _mm_andnot_pd(byZ, one));
   __m128d lowerXY, upperXY, rangeZ;  // the current leaf's cube
   int leaf = path.depth > 0 ? RelocateLeaf(oXY, o[2], lowerXY, upperXY, rangeZ, path)
                             : FindLeaf(oXY, o[2], lowerXY, upperXY, rangeZ, path);
@@ -451,11 +451,8 @@ KOctree::WalkResult KOctree::Walk(const KRay& ray, double limit, KWalkCounters& 
     // the test's valid range), that distance is taken without the rest of the test.
     // (The smallest of the used faces' distances: none is NaN, so any order gives the same.)
     const __m128d faceXY = _mm_or_pd(_mm_and_pd(upXY, upperXY), _mm_andnot_pd(upXY, lowerXY));
-    __m128d eXY = _mm_div_pd(_mm_sub_pd(faceXY, oXY), divXY);
-    __m128d eZ = _mm_div_pd(_mm_sub_pd(rangeZ, oZ), divZ);
-    eXY = _mm_or_pd(_mm_and_pd(byXY, eXY), _mm_andnot_pd(byXY, never));
-    eZ = _mm_or_pd(_mm_and_pd(byZ, eZ), _mm_andnot_pd(byZ, never));
-    const __m128d e = _mm_min_pd(eXY, eZ);
+    const __m128d e =
+        _mm_min_pd(_mm_div_pd(_mm_sub_pd(faceXY, fromXY), divXY), _mm_div_pd(_mm_sub_pd(rangeZ, fromZ), divZ));
     double exit = _mm_cvtsd_f64(_mm_min_sd(e, _mm_unpackhi_pd(e, e)));
     if (!(exit >= 0.001 && exit <= 10000000.0)) {
       KBox cube;
