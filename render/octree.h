@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include <emmintrin.h>
+
 #include "platform/core/types.h"
 #include "render/pod_vector.h"
 #include "scene/render_geometry.h"
@@ -74,10 +76,12 @@ class KOctree {
   class LeafPath {
    public:
     static constexpr int kLevels = 64;
+    // The region in pairs, as the walks test and narrow it two bounds at a time.
     struct Level {
+      alignas(16) double lowerXY[2];  // lower x, y
+      double upperXY[2];  // upper x, y
+      double z[2];  // lower z, upper z
       std::uint32_t node;
-      double lo[3];
-      double hi[3];
     };
     Level levels[kLevels];
     int depth = 0;  // stored levels; a tree deeper than kLevels keeps its top levels only
@@ -207,11 +211,16 @@ class KOctree {
   static double ExitDistance(const KBox& cube, const KRay& ray);
   int FindLeaf(const double point[3], KBox& cube) const;
 
+  // The walks' descents: the point as x, y and z; the leaf's cube out as the path's pairs.
+  // Always inlined, so that the walk keeps the cube in registers.
   // From the root, filling the path.
-  int FindLeaf(const double point[3], KBox& cube, LeafPath& path) const;
+  int FindLeaf(__m128d pointXY, double pointZ, __m128d& lowerXY, __m128d& upperXY, __m128d& z,
+               LeafPath& path) const;
   // From the deepest level of the path whose region holds the point.
-  int RelocateLeaf(const double point[3], KBox& cube, LeafPath& path) const;
-  int DescendFrom(int level, const double point[3], KBox& cube, LeafPath& path) const;
+  int RelocateLeaf(__m128d pointXY, double pointZ, __m128d& lowerXY, __m128d& upperXY, __m128d& z,
+                   LeafPath& path) const;
+  int DescendFrom(int level, __m128d pointXY, double pointZ, __m128d& lowerXY, __m128d& upperXY, __m128d& z,
+                  LeafPath& path) const;
   bool Inside(const Polygon& p, const double point[3], KOctreeHit& hit) const;
 
   KBox m_box;
@@ -289,61 +298,84 @@ inline int KOctree::FindLeaf(const double point[3], KBox& cube) const {
   }
 }
 
-inline int KOctree::FindLeaf(const double point[3], KBox& cube, LeafPath& path) const {
+[[gnu::always_inline]] inline int
+KOctree::FindLeaf(__m128d pointXY, double pointZ, __m128d& lowerXY, __m128d& upperXY, __m128d& z,
+                  LeafPath& path) const {
   LeafPath::Level& root = path.levels[0];
   root.node = 0;
-  root.lo[0] = m_box.min.x;
-  root.lo[1] = m_box.min.y;
-  root.lo[2] = m_box.min.z;
-  root.hi[0] = m_box.max.x;
-  root.hi[1] = m_box.max.y;
-  root.hi[2] = m_box.max.z;
-  return DescendFrom(0, point, cube, path);
+  lowerXY = _mm_set_pd(m_box.min.y, m_box.min.x);
+  upperXY = _mm_set_pd(m_box.max.y, m_box.max.x);
+  z = _mm_set_pd(m_box.max.z, m_box.min.z);
+  _mm_store_pd(root.lowerXY, lowerXY);
+  _mm_store_pd(root.upperXY, upperXY);
+  _mm_store_pd(root.z, z);
+  return DescendFrom(0, pointXY, pointZ, lowerXY, upperXY, z, path);
 }
 
-inline int KOctree::DescendFrom(int level, const double point[3], KBox& cube, LeafPath& path) const {
+// The region pairs start as the level's and end as the leaf's cube. Each branch's bounds are
+// chosen by masks (a coordinate above the centre takes it as the lower bound, else as the
+// upper), and the octant comes from the same comparisons.
+[[gnu::always_inline]] inline int
+KOctree::DescendFrom(int level, __m128d pointXY, double pointZ, __m128d& lowerXY, __m128d& upperXY,
+                     __m128d& z, LeafPath& path) const {
   const LeafPath::Level& start = path.levels[level];
   std::uint32_t node = start.node;
-  double lo[3] = {start.lo[0], start.lo[1], start.lo[2]};
-  double hi[3] = {start.hi[0], start.hi[1], start.hi[2]};
+  const Node* nodes = m_nodes.data();  // (the path's stores could otherwise alias the vector)
+  __m128d lxy = _mm_load_pd(start.lowerXY);
+  __m128d uxy = _mm_load_pd(start.upperXY);
+  __m128d rz = _mm_load_pd(start.z);
+  const __m128d pz = _mm_set1_pd(pointZ);
+  const __m128d upperLane = _mm_castsi128_pd(_mm_set_epi64x(-1, 0));
   for (;;) {
-    const Node& n = m_nodes[node];
+    const Node& n = nodes[node];
     if (n.child == 0) break;
-    for (int a = 0; a < 3; ++a) {
-      if (point[a] > n.centre[a]) lo[a] = n.centre[a];
-      else hi[a] = n.centre[a];
-    }
-    node = n.child + std::uint32_t(GetOctant(point, n.centre));
+    const __m128d cxy = _mm_loadu_pd(n.centre);
+    const __m128d cz = _mm_set1_pd(n.centre[2]);
+    const __m128d aboveXY = _mm_cmplt_pd(cxy, pointXY);
+    const __m128d aboveZ = _mm_cmplt_pd(cz, pz);
+    // (x ^ ((x ^ c) & mask) is c where the mask is set, x elsewhere.)
+    lxy = _mm_xor_pd(lxy, _mm_and_pd(aboveXY, _mm_xor_pd(lxy, cxy)));
+    uxy = _mm_xor_pd(uxy, _mm_andnot_pd(aboveXY, _mm_xor_pd(uxy, cxy)));
+    const __m128d takesZ = _mm_xor_pd(aboveZ, upperLane);  // lower when above, upper when not
+    rz = _mm_xor_pd(rz, _mm_and_pd(takesZ, _mm_xor_pd(rz, cz)));
+    // GetOctant's table by the above bits (x 1, y 2, z 12 from both lanes), four bits per entry.
+    const int above = _mm_movemask_pd(aboveXY) + 4 * _mm_movemask_pd(aboveZ);
+    node = n.child + std::uint32_t((0x0415000000003726ull >> (4 * above)) & 7u);
     if (level + 1 < LeafPath::kLevels) {
       LeafPath::Level& next = path.levels[++level];
       next.node = node;
-      for (int a = 0; a < 3; ++a) {
-        next.lo[a] = lo[a];
-        next.hi[a] = hi[a];
-      }
+      _mm_store_pd(next.lowerXY, lxy);
+      _mm_store_pd(next.upperXY, uxy);
+      _mm_store_pd(next.z, rz);
     }
     // Deeper than the path keeps, the rest of the descent is not stored.
   }
   path.depth = level + 1;
-  cube.min.x = lo[0];
-  cube.min.y = lo[1];
-  cube.min.z = lo[2];
-  cube.max.x = hi[0];
-  cube.max.y = hi[1];
-  cube.max.z = hi[2];
+  lowerXY = lxy;
+  upperXY = uxy;
+  z = rz;
   return int(node);
 }
 
-inline int KOctree::RelocateLeaf(const double point[3], KBox& cube, LeafPath& path) const {
-  int level = path.depth - 1;
-  // The root holds every point (also one with a NaN coordinate, which descends as lower).
+[[gnu::always_inline]] inline int
+KOctree::RelocateLeaf(__m128d pointXY, double pointZ, __m128d& lowerXY, __m128d& upperXY, __m128d& z,
+                      LeafPath& path) const {
+  const __m128d pz = _mm_set1_pd(pointZ);
+  // The root holds every point (also one with a NaN coordinate, which descends as lower). The
+  // deepest level is not tested: the regions nest (each centre lies in its cube), so from
+  // any level that holds the point the descent reaches the same leaf, cube and path, and a
+  // point that left its leaf (nearly every one asked about) is not held by the leaf's level.
+  int level = path.depth > 1 ? path.depth - 2 : 0;
   for (; level > 0; --level) {
     const LeafPath::Level& l = path.levels[level];
-    if (point[0] > l.lo[0] && point[0] <= l.hi[0] && point[1] > l.lo[1] && point[1] <= l.hi[1] &&
-        point[2] > l.lo[2] && point[2] <= l.hi[2])
-      break;
+    const __m128d xy = _mm_and_pd(_mm_cmplt_pd(_mm_load_pd(l.lowerXY), pointXY),
+                                  _mm_cmple_pd(pointXY, _mm_load_pd(l.upperXY)));
+    const __m128d rz = _mm_load_pd(l.z);
+    // Lane 0 lower z < z, lane 1 z <= upper z.
+    const __m128d inZ = _mm_shuffle_pd(_mm_cmplt_pd(rz, pz), _mm_cmple_pd(pz, rz), 2);
+    if (_mm_movemask_pd(_mm_and_pd(xy, inZ)) == 3) break;
   }
-  return DescendFrom(level, point, cube, path);
+  return DescendFrom(level, pointXY, pointZ, lowerXY, upperXY, z, path);
 }
 
 inline bool KOctree::Inside(const Polygon& p, const double point[3], KOctreeHit& hit) const {
@@ -408,22 +440,43 @@ KOctree::WalkResult KOctree::Walk(const KRay& ray, double limit, KWalkCounters& 
   const double end = limit < farDistance ? limit : farDistance;
   const double o[3] = {ray.m_origin.x, ray.m_origin.y, ray.m_origin.z};
   const double d[3] = {ray.m_direction.x, ray.m_direction.y, ray.m_direction.z};
-  KBox cube;
-  int leaf = path.depth > 0 ? RelocateLeaf(o, cube, path) : FindLeaf(o, cube, path);
+  const __m128d oXY = _mm_set_pd(o[1], o[0]);
+  const __m128d dXY = _mm_set_pd(d[1], d[0]);
+  // Per axis the face the ray leaves a cube by (none where the direction is within the
+  // parallel tolerance); z as a pair for the lower and the upper face. An unused lane takes
+  // its origin as minus infinity and divides by 1, so that it never leaves.
+  const __m128d upXY = _mm_cmplt_pd(_mm_set1_pd(0.00001), dXY);
+  const __m128d byXY = _mm_or_pd(upXY, _mm_cmplt_pd(dXY, _mm_set1_pd(-0.00001)));
+  const __m128d byZ = _mm_castsi128_pd(_mm_set_epi64x(d[2] > 0.00001 ? -1 : 0, d[2] < -0.00001 ? -1 : 0));
+  const __m128d one = _mm_set1_pd(1.0);
+  const __m128d before = _mm_set1_pd(-HUGE_VAL);
+  const __m128d fromXY = _mm_or_pd(_mm_and_pd(byXY, oXY), _mm_andnot_pd(byXY, before));
+  const __m128d divXY = _mm_or_pd(_mm_and_pd(byXY, dXY), _mm_andnot_pd(byXY, one));
+  const __m128d fromZ = _mm_or_pd(_mm_and_pd(byZ, _mm_set1_pd(o[2])), _mm_andnot_pd(byZ, before));
+  const __m128d divZ = _mm_or_pd(_mm_and_pd(byZ, _mm_set1_pd(d[2])), _mm_andnot_pd(byZ, one));
+  __m128d lowerXY, upperXY, rangeZ;  // the current leaf's cube
+  int leaf = path.depth > 0 ? RelocateLeaf(oXY, o[2], lowerXY, upperXY, rangeZ, path)
+                            : FindLeaf(oXY, o[2], lowerXY, upperXY, rangeZ, path);
   double reached = 0.0;  // the distance of the point the current leaf was found from
   KOctreeHit hit;
+  const Plane* planes = m_planes.data();
   for (;;) {
     ++counters.octreeHits;
     // The leaf's exit: where its slab test is sure to give the smallest exit distance (in
     // the test's valid range), that distance is taken without the rest of the test.
-    double exit = HUGE_VAL;
-    if (d[0] < -0.00001) { const double e = (cube.min.x - o[0]) / d[0]; if (e < exit) exit = e; }
-    else if (d[0] > 0.00001) { const double e = (cube.max.x - o[0]) / d[0]; if (e < exit) exit = e; }
-    if (d[1] < -0.00001) { const double e = (cube.min.y - o[1]) / d[1]; if (e < exit) exit = e; }
-    else if (d[1] > 0.00001) { const double e = (cube.max.y - o[1]) / d[1]; if (e < exit) exit = e; }
-    if (d[2] < -0.00001) { const double e = (cube.min.z - o[2]) / d[2]; if (e < exit) exit = e; }
-    else if (d[2] > 0.00001) { const double e = (cube.max.z - o[2]) / d[2]; if (e < exit) exit = e; }
+    // (The smallest of the used faces' distances: none is NaN, so any order gives the same.)
+    const __m128d faceXY = _mm_or_pd(_mm_and_pd(upXY, upperXY), _mm_andnot_pd(upXY, lowerXY));
+    const __m128d e =
+        _mm_min_pd(_mm_div_pd(_mm_sub_pd(faceXY, fromXY), divXY), _mm_div_pd(_mm_sub_pd(rangeZ, fromZ), divZ));
+    double exit = _mm_cvtsd_f64(_mm_min_sd(e, _mm_unpackhi_pd(e, e)));
     if (!(exit >= 0.001 && exit <= 10000000.0)) {
+      KBox cube;
+      double lower[2], upper[2], rz[2];
+      _mm_storeu_pd(lower, lowerXY);
+      _mm_storeu_pd(upper, upperXY);
+      _mm_storeu_pd(rz, rangeZ);
+      cube.min = CVector(lower[0], lower[1], rz[0]);
+      cube.max = CVector(upper[0], upper[1], rz[1]);
       double entry;
       if (!KBox::IntersectRay(cube, ray, entry, exit)) exit = ExitDistance(cube, ray);
     }
@@ -434,17 +487,13 @@ KOctree::WalkResult KOctree::Walk(const KRay& ray, double limit, KWalkCounters& 
     const std::uint32_t* item = m_items.data() + n.first;
     const std::uint32_t* itemEnd = item + n.count;
     for (; item != itemEnd; ++item) {
-      const Plane& p = m_planes[*item];
+      const Plane& p = planes[*item];
       const double dn = p.normal[0] * d[0] + p.normal[1] * d[1] + p.normal[2] * d[2];
-      if (std::fabs(dn) < 0.00001) continue;
       const double num = p.plane - (p.normal[0] * o[0] + p.normal[1] * o[1] + p.normal[2] * o[2]);
-      // Decided without the division where its sign or size already tells: a plane behind
-      // the origin (num and dn of opposite signs, or num zero), or one surely beyond the
-      // leaf's limit. Everything else takes the quotient as before.
-      if ((num > 0.0) != (dn > 0.0) || num == 0.0) continue;
-      if (std::fabs(num) >= std::fabs(dn) * leafLimit * 1.000000000001) continue;
       const double t = num / dn;
-      if (!(t >= 0.00001 && t < leafLimit)) continue;
+      // One branch for the three conditions (a plane too nearly parallel to the ray gives a
+      // quotient that is not used).
+      if (!(std::fabs(dn) >= 0.00001) | !(t >= 0.00001) | !(t < leafLimit)) continue;
       ++counters.polygonHitTests;
       const double point[3] = {o[0] + d[0] * t, o[1] + d[1] * t, o[2] + d[2] * t};
       if (!Inside(m_polygons[*item], point, hit)) continue;
@@ -467,12 +516,12 @@ KOctree::WalkResult KOctree::Walk(const KRay& ray, double limit, KWalkCounters& 
     double step = 0.00001;
     for (;;) {
       const double t = exitOrReached + step;
-      const double p[3] = {o[0] + d[0] * t, o[1] + d[1] * t, o[2] + d[2] * t};
-      KBox next;
-      const int nextLeaf = RelocateLeaf(p, next, path);
+      const __m128d pXY = _mm_add_pd(oXY, _mm_mul_pd(dXY, _mm_set1_pd(t)));
+      const double pZ = o[2] + d[2] * t;
+      // A point still in this leaf finds it again, with the same cube.
+      const int nextLeaf = RelocateLeaf(pXY, pZ, lowerXY, upperXY, rangeZ, path);
       if (nextLeaf != leaf) {
         leaf = nextLeaf;
-        cube = next;
         reached = t;
         break;
       }

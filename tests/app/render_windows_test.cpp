@@ -181,7 +181,7 @@ class RenderWindowsTest : public ::testing::Test {
     CRenderDoc settings;
     settings.SetWidth(800);
     settings.SetHeight(600);
-    settings.SetSupersampling(CRenderDoc::kSupersampleMedium);
+    settings.SetSupersampling(CRenderDoc::kSupersampleHigh);
     settings.SetShowWhenDone(0);
     WriteDocument(settings, m_folder / "OBJSTORE/RENDER.RDR");
 

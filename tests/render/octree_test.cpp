@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -494,6 +495,93 @@ TEST(OctreeWalk, HugeCoordinatesStillAdvance) {
   EXPECT_EQ(hit.m_polygon, wall);
   // Nothing along this one: the walk runs out of the box.
   EXPECT_FALSE(tree.FindNearestHit(hit, MakeRay(CVector(1e12 - 3, -0.5, -0.5), CVector(1, 0, 0)), 1e14, nullptr));
+}
+
+namespace {
+
+// Ends a walk after its first leaf, so that the path holds that leaf's descent.
+struct FirstLeafOnly {
+  bool OnHit(const KOctreeHit&, double&) { return false; }
+  bool OnLeafEnd() const { return true; }
+};
+
+}  // namespace
+
+// A tree deeper than a leaf path keeps: two tiny triangles 2e-21 apart by the origin (where
+// the cubes can halve far past 64 times) are split apart only at depth 70 or so. A path
+// must hold the top levels of the descent exactly (nodes and regions, by a descent from the
+// root here), and walks with a path kept from deep starting points must find what walks
+// with a fresh path find.
+TEST(OctreeWalk, PathOfATreeDeeperThanItKeeps) {
+  BoxScene s;
+  Triangle(s, s.form, s.layer, CVector(1e-21, 1e-21, 1e-21), 1e-22);
+  Triangle(s, s.form, s.layer, CVector(3e-21, 1e-21, 1e-21), 1e-22);
+  KPolygon* wall = s.AddSquare(s.form, s.layer, CVector(0, 0, 3), 0, 1, 3.5);
+  s.Prepare();
+  KOctree tree;
+  ASSERT_TRUE(tree.Build(s.objects, 100, 1, nullptr));
+
+  // The descent from the root by the public octant rule: nodes and cubes per depth.
+  struct Step {
+    int node;
+    KBox cube;
+  };
+  const auto descend = [&](const CVector& point) {
+    std::vector<Step> steps{{0, tree.GetBox()}};
+    const double p[3] = {point.x, point.y, point.z};
+    while (!tree.IsLeaf(steps.back().node)) {
+      const CVector c = tree.GetCentre(steps.back().node);
+      const double centre[3] = {c.x, c.y, c.z};
+      const int octant = KOctree::GetOctant(p, centre);
+      Step next{tree.GetChild(steps.back().node, octant), KBox()};
+      KOctree::GetChildCube(steps.back().cube, c, octant, next.cube);
+      steps.push_back(next);
+    }
+    return steps;
+  };
+  const CVector starts[] = {CVector(2e-21, 1.05e-21, 1.05e-21), CVector(1.04e-21, 1.04e-21, 1.02e-21),
+                            CVector(3.03e-21, 1.02e-21, 1.01e-21), CVector(0.5, 0.5, -2)};
+  KOctree::LeafPath path;
+  int i = 0;
+  for (const CVector& start : starts) {
+    const std::vector<Step> steps = descend(start);
+    if (i < 3) {
+      ASSERT_GT(steps.size(), std::size_t(KOctree::LeafPath::kLevels)) << "start " << i;
+    }
+    // One leaf only: the path is then that of the start (from the last walk's path).
+    KWalkCounters counters;
+    FirstLeafOnly first;
+    ASSERT_EQ(tree.Walk(MakeRay(start, CVector(0, 0, 1)), 1e14, counters, first, path), KOctree::kEnded);
+    const std::size_t kept = std::min(steps.size(), std::size_t(KOctree::LeafPath::kLevels));
+    ASSERT_EQ(std::size_t(path.depth), kept) << "start " << i;
+    for (std::size_t k = 0; k < kept; ++k) {
+      const KOctree::LeafPath::Level& level = path.levels[k];
+      const KBox& cube = steps[k].cube;
+      EXPECT_EQ(int(level.node), steps[k].node) << "start " << i << " level " << k;
+      EXPECT_TRUE(level.lowerXY[0] == cube.min.x && level.lowerXY[1] == cube.min.y && level.z[0] == cube.min.z &&
+                  level.upperXY[0] == cube.max.x && level.upperXY[1] == cube.max.y && level.z[1] == cube.max.z)
+          << "start " << i << " level " << k;
+    }
+    ++i;
+  }
+  // Whole walks up to the wall, from the deep starts (and between them), with the path kept
+  // from walk to walk and with a fresh one.
+  i = 0;
+  for (const CVector& start : starts) {
+    for (const CVector& direction : {CVector(0, 0, 1), CVector(0.1, -0.05, 1), CVector(-0.2, 0.3, 1)}) {
+      const KRay ray = MakeRay(start, direction);
+      KOctreeHit kept, fresh;
+      KWalkCounters keptCounts, freshCounts;
+      ASSERT_TRUE(tree.FindNearest(ray, 1e14, kept, keptCounts, path)) << "start " << i;
+      ASSERT_TRUE(tree.FindNearest(ray, 1e14, fresh, freshCounts)) << "start " << i;
+      EXPECT_EQ(tree.GetPolygon(kept.polygon), wall) << "start " << i;
+      EXPECT_EQ(kept.polygon, fresh.polygon) << "start " << i;
+      EXPECT_EQ(kept.t, fresh.t) << "start " << i;
+      EXPECT_EQ(keptCounts.octreeHits, freshCounts.octreeHits) << "start " << i;
+      EXPECT_EQ(keptCounts.polygonHitTests, freshCounts.polygonHitTests) << "start " << i;
+    }
+    ++i;
+  }
 }
 
 TEST(OctreeWalk, PolygonOfManyVertices) {
