@@ -5,8 +5,8 @@
 #include "platform/core/message_box.h"
 #include "resources/ids.h"
 
-IMPLEMENT_DYNCREATE(CEnvironmentView, CFormView)
-BEGIN_MESSAGE_MAP(CEnvironmentView, CFormView)
+IMPLEMENT_DYNCREATE(CEnvironmentView, KSettingFormView)
+BEGIN_MESSAGE_MAP(CEnvironmentView, KSettingFormView)
   ON_BN_CLICKED(IDC_ENV_POSITIVE_POLE, OnPositivePoleColor)
   ON_BN_CLICKED(IDC_ENV_HORIZON, OnHorizonColor)
   ON_BN_CLICKED(IDC_ENV_NEGATIVE_POLE, OnNegativePoleColor)
@@ -21,18 +21,9 @@ BEGIN_MESSAGE_MAP(CEnvironmentView, CFormView)
   ON_BN_CLICKED(IDC_ENV_ENABLE_POLES, OnFieldChanged)
 END_MESSAGE_MAP()
 
-CEnvironmentView::CEnvironmentView() : CFormView(IDD_ENVIRONMENT_FORM) {}
+CEnvironmentView::CEnvironmentView() : KSettingFormView(IDD_ENVIRONMENT_FORM) {}
 
 CEnvironment* CEnvironmentView::GetDocument() const { return dynamic_cast<CEnvironment*>(CFormView::GetDocument()); }
-
-void CEnvironmentView::OnInitialUpdate() {
-  m_loading = true;
-  CFormView::OnInitialUpdate();
-  m_loading = false;
-  ResizeParentToFit(FALSE);
-  ResizeParentToFit(FALSE);
-  LoadFromDocument();
-}
 
 void CEnvironmentView::LoadFromDocument() {
   const CEnvironment* doc = GetDocument();
@@ -49,9 +40,7 @@ void CEnvironmentView::LoadFromDocument() {
   m_poleTension = doc->m_poleTension;
   m_shellSize = doc->m_shellSize;
   m_name = doc->m_name;
-  m_loading = true;
-  UpdateData(FALSE);
-  m_loading = false;
+  FillControls();
 }
 
 void CEnvironmentView::SaveToDocument() {
@@ -106,10 +95,6 @@ void CEnvironmentView::DoDataExchange(CDataExchange* dx) {
       button->Invalidate(TRUE);
     }
   }
-}
-
-void CEnvironmentView::OnFieldChanged() {
-  if (!m_loading) MarkDocumentModified();
 }
 
 void CEnvironmentView::PickColor(CColorButton& swatch) {

@@ -5,17 +5,15 @@
 #include "appearance/environment.h"
 #include "platform/ui/formview.h"
 
-class CEnvironmentView : public CFormView {
+class CEnvironmentView : public KSettingFormView {
   DECLARE_DYNCREATE(CEnvironmentView)
   DECLARE_MESSAGE_MAP()
  public:
   CEnvironmentView();
 
   CEnvironment* GetDocument() const;
-  // The form's own update, the frame fitted to the form, then the values from the document.
-  void OnInitialUpdate() override;
   // Copies every document value into the view and shows them.
-  void LoadFromDocument();
+  void LoadFromDocument() override;
   // Reads the controls with validation and only then copies every value into the document.
   // A value that fails shows its message, keeps the focus on its field and ends the store
   // (CUserException): the document stays modified and its file untouched.
@@ -46,11 +44,8 @@ class CEnvironmentView : public CFormView {
   void OnNegativePoleColor() { PickColor(m_negativePoleButton); }
   void OnFogColor() { PickColor(m_fogButton); }
   void OnAmbientColor() { PickColor(m_ambientButton); }
-  void OnFieldChanged();
 
  private:
   // "Select Color" on the swatch's colour; OK gives the swatch the colour and marks the document.
   void PickColor(CColorButton& swatch);
-
-  bool m_loading = false;  // the view itself is filling its controls
 };

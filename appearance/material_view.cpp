@@ -37,8 +37,8 @@ KTexture* CreateTextureOfCode(int code) {
 
 // ---- CMaterialView ----
 
-IMPLEMENT_DYNCREATE(CMaterialView, CFormView)
-BEGIN_MESSAGE_MAP(CMaterialView, CFormView)
+IMPLEMENT_DYNCREATE(CMaterialView, KSettingFormView)
+BEGIN_MESSAGE_MAP(CMaterialView, KSettingFormView)
   ON_BN_CLICKED(IDC_MAT_COLOR, OnColor)
   ON_BN_CLICKED(IDC_MAT_FILTER, OnFilterColor)
   ON_BN_CLICKED(IDC_MAT_SPECULAR, OnSpecularColor)
@@ -54,18 +54,9 @@ BEGIN_MESSAGE_MAP(CMaterialView, CFormView)
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CMaterialView::CMaterialView() : CFormView(IDD_MATERIAL_FORM) {}
+CMaterialView::CMaterialView() : KSettingFormView(IDD_MATERIAL_FORM) {}
 
 CMaterialDoc* CMaterialView::GetDocument() const { return dynamic_cast<CMaterialDoc*>(CFormView::GetDocument()); }
-
-void CMaterialView::OnInitialUpdate() {
-  m_loading = true;
-  CFormView::OnInitialUpdate();
-  m_loading = false;
-  ResizeParentToFit(FALSE);
-  ResizeParentToFit(FALSE);
-  LoadFromDocument();
-}
 
 void CMaterialView::LoadFromDocument() {
   CMaterialDoc* doc = GetDocument();
@@ -78,15 +69,14 @@ void CMaterialView::LoadFromDocument() {
   m_reflectColor = doc->GetReflectColor();
   m_filterColor = doc->GetFilterColor();
   m_color = doc->GetColor();
-  m_loading = true;
-  m_textureList.ResetContent();
-  for (POSITION pos = doc->GetTextures().GetHeadPosition(); pos;) {
-    auto* texture = static_cast<KTexture*>(CObList::GetNext(pos));
-    const int index = m_textureList.AddString(texture->GetName());
-    m_textureList.SetItemDataPtr(index, texture);
-  }
-  UpdateData(FALSE);
-  m_loading = false;
+  FillControls([&] {
+    m_textureList.ResetContent();
+    for (POSITION pos = doc->GetTextures().GetHeadPosition(); pos;) {
+      auto* texture = static_cast<KTexture*>(CObList::GetNext(pos));
+      const int index = m_textureList.AddString(texture->GetName());
+      m_textureList.SetItemDataPtr(index, texture);
+    }
+  });
 }
 
 void CMaterialView::CopyValuesToDocument() {
@@ -164,10 +154,6 @@ void CMaterialView::DoDataExchange(CDataExchange* dx) {
       button->Invalidate(TRUE);
     }
   }
-}
-
-void CMaterialView::OnFieldChanged() {
-  if (!m_loading) MarkDocumentModified();
 }
 
 void CMaterialView::PickColor(CColorButton& swatch) {

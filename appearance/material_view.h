@@ -10,18 +10,16 @@
 
 class KTexture;
 
-class CMaterialView : public CFormView {
+class CMaterialView : public KSettingFormView {
   DECLARE_DYNCREATE(CMaterialView)
   DECLARE_MESSAGE_MAP()
  public:
   CMaterialView();
 
   CMaterialDoc* GetDocument() const;
-  // The form's own update, the frame fitted to the form, then the values from the document.
-  void OnInitialUpdate() override;
   // Copies Phong, hardness, refraction, name and colours from the document and lists its
   // textures (text: the texture's name, item data: the texture itself).
-  void LoadFromDocument();
+  void LoadFromDocument() override;
   // Reads the controls with validation; only when every value passes are they copied into the
   // document. In every case the document's texture list is then rebuilt from the list, first
   // entry to last. A value that fails shows its message, keeps the focus on its field and ends
@@ -48,7 +46,6 @@ class CMaterialView : public CFormView {
   void OnFilterColor() { PickColor(m_filterButton); }
   void OnSpecularColor() { PickColor(m_specularButton); }
   void OnReflectColor() { PickColor(m_reflectButton); }
-  void OnFieldChanged();
   // "Add Texture"; the chosen kind is made with its defaults, listed, its properties edited,
   // listed again under its current name and selected. The document is marked modified even
   // when the properties were cancelled.
@@ -72,8 +69,6 @@ class CMaterialView : public CFormView {
   // Whether every edit field would pass validation (checked without any message).
   bool FieldsValidate() const;
   void CopyValuesToDocument();
-
-  bool m_loading = false;  // the view itself is filling its controls
 };
 
 // "Add Texture": the nine kinds a material window offers, each with its code as item data.

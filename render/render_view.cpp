@@ -3,8 +3,8 @@
 
 #include "resources/ids.h"
 
-IMPLEMENT_DYNCREATE(CRenderView, CFormView)
-BEGIN_MESSAGE_MAP(CRenderView, CFormView)
+IMPLEMENT_DYNCREATE(CRenderView, KSettingFormView)
+BEGIN_MESSAGE_MAP(CRenderView, KSettingFormView)
   ON_EN_CHANGE(IDC_RDR_WIDTH, OnFieldChanged)
   ON_EN_CHANGE(IDC_RDR_HEIGHT, OnFieldChanged)
   ON_EN_CHANGE(IDC_RDR_PIXEL_RATIO, OnFieldChanged)
@@ -19,18 +19,9 @@ BEGIN_MESSAGE_MAP(CRenderView, CFormView)
   ON_BN_CLICKED(IDC_RDR_SS_NONE, OnFieldChanged)
 END_MESSAGE_MAP()
 
-CRenderView::CRenderView() : CFormView(IDD_RENDER_FORM) {}
+CRenderView::CRenderView() : KSettingFormView(IDD_RENDER_FORM) {}
 
 CRenderDoc* CRenderView::GetDocument() const { return dynamic_cast<CRenderDoc*>(CFormView::GetDocument()); }
-
-void CRenderView::OnInitialUpdate() {
-  m_loading = true;
-  CFormView::OnInitialUpdate();
-  m_loading = false;
-  ResizeParentToFit(FALSE);
-  ResizeParentToFit(FALSE);
-  LoadFromDocument();
-}
 
 void CRenderView::LoadFromDocument() {
   const CRenderDoc* doc = GetDocument();
@@ -44,9 +35,7 @@ void CRenderView::LoadFromDocument() {
   m_showWhenDone = doc->GetShowWhenDone();
   m_name = doc->GetName();
   m_supersampling = doc->GetSupersampling();
-  m_loading = true;
-  UpdateData(FALSE);
-  m_loading = false;
+  FillControls();
 }
 
 void CRenderView::SaveToDocument() {
@@ -83,8 +72,4 @@ void CRenderView::DoDataExchange(CDataExchange* dx) {
   DDX_Check(dx, IDC_RDR_AUTO_DISPLAY, m_showWhenDone);
   DDX_Text(dx, IDC_RDR_NAME, m_name);
   DDX_Radio(dx, IDC_RDR_SS_NONE, m_supersampling);
-}
-
-void CRenderView::OnFieldChanged() {
-  if (!m_loading) MarkDocumentModified();
 }

@@ -4,16 +4,14 @@
 #include "platform/ui/formview.h"
 #include "render/render_doc.h"
 
-class CRenderView : public CFormView {
+class CRenderView : public KSettingFormView {
   DECLARE_DYNCREATE(CRenderView)
   DECLARE_MESSAGE_MAP()
  public:
   CRenderView();
 
   CRenderDoc* GetDocument() const;
-  // The form's own update, the frame fitted to the form, then the values from the document.
-  void OnInitialUpdate() override;
-  void LoadFromDocument();
+  void LoadFromDocument() override;
   // Reads the controls with validation and only then copies the values into the document (the
   // integers cut to 16 bits). A value that fails shows its message, keeps the focus on its field
   // and ends the store (CUserException): the document stays modified and its file untouched.
@@ -32,9 +30,4 @@ class CRenderView : public CFormView {
   CString m_name;
   int m_supersampling = 0;  // index in the radio group: None, Low, Medium, High
 
- protected:
-  void OnFieldChanged();
-
- private:
-  bool m_loading = false;  // the view itself is filling its controls
 };

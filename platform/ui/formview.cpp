@@ -7,6 +7,23 @@
 #include "platform/ui/frame.h"
 #include "platform/ui/wnd_p.h"
 
+IMPLEMENT_DYNAMIC(KSettingFormView, CFormView)
+BEGIN_MESSAGE_MAP(KSettingFormView, CFormView)
+END_MESSAGE_MAP()
+
+void KSettingFormView::OnInitialUpdate() {
+  m_loading = true;
+  CFormView::OnInitialUpdate();
+  m_loading = false;
+  ResizeParentToFit(FALSE);
+  ResizeParentToFit(FALSE);
+  LoadFromDocument();
+}
+
+void KSettingFormView::OnFieldChanged() {
+  if (!m_loading) MarkDocumentModified();
+}
+
 IMPLEMENT_DYNAMIC(CFormView, CView)
 BEGIN_MESSAGE_MAP(CFormView, CView)
   ON_WM_CREATE()

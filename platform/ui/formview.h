@@ -50,3 +50,36 @@ class CFormView : public CView, public CSettingView {
 
   UINT m_nIDTemplate;
 };
+
+// The form of a setting document (material, environment, render settings). Its values come from
+// the document when the window is first shown; an edit of a field marks the document modified,
+// but the view's own filling of its controls does not.
+class KSettingFormView : public CFormView {
+  DECLARE_DYNAMIC(KSettingFormView)
+  DECLARE_MESSAGE_MAP()
+ public:
+  using CFormView::CFormView;
+
+  // The form's own update, the frame fitted to the form, then the values from the document.
+  void OnInitialUpdate() override;
+  // The document's values into the view's members and its controls.
+  virtual void LoadFromDocument() = 0;
+
+ protected:
+  // The members into the controls (and whatever else fill does), not taken for an edit.
+  void FillControls() {
+    FillControls([] {});
+  }
+  template <class Fill>
+  void FillControls(Fill fill) {
+    m_loading = true;
+    fill();
+    UpdateData(FALSE);
+    m_loading = false;
+  }
+  // The fields' change handler: marks the document modified unless the view is filling them.
+  void OnFieldChanged();
+
+ private:
+  bool m_loading = false;
+};
