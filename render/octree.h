@@ -17,7 +17,6 @@
 class CObList;
 class KLayer;
 class KObject;
-class KRenderGeometry;
 struct KRenderJob;
 struct KRenderStats;
 
