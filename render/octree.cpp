@@ -264,7 +264,7 @@ class KOctree::Builder {
 std::size_t KOctree::Builder::Used() const {
   std::size_t bytes = m_tree.m_nodes.capacity() * sizeof(Node) + m_tree.m_items.capacity() * sizeof(std::uint32_t) +
                       m_tree.m_polygons.capacity() * sizeof(Polygon) + m_tree.m_planes.capacity() * sizeof(Plane) +
-                      m_tree.m_owners.capacity() * sizeof(Owner) + m_mapped.capacity() * sizeof(double);
+                      m_mapped.capacity() * sizeof(double);
   for (const auto& list : m_lists) bytes += list.capacity() * sizeof(std::uint32_t);
   for (const auto& level : m_candidates)
     for (const auto& list : *level) bytes += list.capacity() * sizeof(std::uint32_t);
@@ -287,12 +287,9 @@ void KOctree::Builder::Collect(const CObList& objects) {
   // three times their contents at a time.
   const KRenderGeometry& g = m_geometry;
   const std::uint32_t polygonCount = g.GetPolygonCount();
-  Reserve(m_tree.m_owners, g.GetOwnerCount());
   Reserve(m_tree.m_polygons, polygonCount);
   Reserve(m_tree.m_planes, polygonCount);
 
-  for (std::uint32_t o = 0; o < g.GetOwnerCount(); ++o)
-    Push(m_tree.m_owners, Owner{g.GetOwner(o).form, g.GetOwner(o).layer});
   std::uint32_t owner = 0;  // the owners' ranges are in polygon order
   for (std::uint32_t p = 0; p < polygonCount; ++p) {
     while (owner + 1 < g.GetOwnerCount() && g.GetOwner(owner + 1).firstPolygon <= p) ++owner;
@@ -569,8 +566,7 @@ BOOL KOctree::Build(const CObList& objects, const KRenderGeometry* geometry, WOR
 
 std::size_t KOctree::GetMemoryUsage() const {
   return m_nodes.capacity() * sizeof(Node) + m_items.capacity() * sizeof(std::uint32_t) +
-         m_polygons.capacity() * sizeof(Polygon) + m_planes.capacity() * sizeof(Plane) +
-         m_owners.capacity() * sizeof(Owner);
+         m_polygons.capacity() * sizeof(Polygon) + m_planes.capacity() * sizeof(Plane);
 }
 
 void KOctree::Clear() {
@@ -579,7 +575,6 @@ void KOctree::Clear() {
   m_items.clear();
   std::vector<Polygon>().swap(m_polygons);
   std::vector<Plane>().swap(m_planes);
-  std::vector<Owner>().swap(m_owners);
   m_size = 0;
   m_geometry = nullptr;
   m_ownGeometry.reset();
@@ -684,8 +679,8 @@ void KOctree::FillHitRecord(const KOctreeHit& hit, KHitRecord& record) const {
   const Polygon& p = m_polygons[hit.polygon];
   const KRenderGeometry& g = *m_geometry;
   record.m_polygon = g.GetSourcePolygon(p.source);
-  record.m_layer = m_owners[p.owner].layer;
-  record.m_form = m_owners[p.owner].form;
+  record.m_layer = g.GetOwner(p.owner).layer;
+  record.m_form = g.GetOwner(p.owner).form;
   record.m_point = CVector(hit.point[0], hit.point[1], hit.point[2]);
   record.m_t = hit.t;
   record.SetBarycentric(hit.u, hit.v, g.GetSourcePoint(g.GetCorner(p.source, 0)),

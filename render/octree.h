@@ -143,12 +143,12 @@ class KOctree {
   }
   // The hit's vertex normals weighted by its barycentric part, as KHitRecord::InterpolateNormal.
   CVector InterpolateNormal(const KOctreeHit& hit) const;
-  KLayer* GetLayer(std::uint32_t index) const { return m_owners[GetOwner(index)].layer; }
-  KObject* GetForm(std::uint32_t index) const { return m_owners[GetOwner(index)].form; }
-  // Form and layer pairs: every polygon belongs to one (GetOwner).
-  int GetOwnerCount() const { return int(m_owners.size()); }
+  KLayer* GetLayer(std::uint32_t index) const { return GetOwnerLayer(GetOwner(index)); }
+  KObject* GetForm(std::uint32_t index) const { return m_geometry->GetOwner(GetOwner(index)).form; }
+  // Form and layer pairs, the geometry's: every polygon belongs to one (GetOwner).
+  int GetOwnerCount() const { return m_geometry ? int(m_geometry->GetOwnerCount()) : 0; }
   std::uint32_t GetOwner(std::uint32_t index) const { return m_polygons[index].owner; }
-  KLayer* GetOwnerLayer(std::uint32_t owner) const { return m_owners[owner].layer; }
+  KLayer* GetOwnerLayer(std::uint32_t owner) const { return m_geometry->GetOwner(owner).layer; }
 
   // The nearest hit within maxDistance: the walk ends at the first leaf with a hit, and inside
   // a leaf every hit lowers the leaf's limit. Counts into counters.
@@ -198,10 +198,6 @@ class KOctree {
     BYTE i;  // the inside test's coordinates (0 x, 1 y, 2 z)
     BYTE j;
   };
-  struct Owner {
-    KObject* form;
-    KLayer* layer;
-  };
   class Builder;
   friend class Builder;
 
@@ -227,7 +223,6 @@ class KOctree {
   KPodVector<std::uint32_t> m_items;
   std::vector<Polygon> m_polygons;
   std::vector<Plane> m_planes;  // per polygon, as in m_polygons
-  std::vector<Owner> m_owners;
   DWORD m_size = 0;
   std::size_t m_memoryLimit = 0;  // 0: half the machine's memory
   const KRenderGeometry* m_geometry = nullptr;
